@@ -1,0 +1,29 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace tunovex::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+struct CliStreams {
+    std::ostream& out;  // data, as raw bytes
+    std::ostream& err;  // messages and progress
+};
+
+using Arguments = std::vector<std::string>;
+
+// Each verb gets the arguments after its own name and returns the exit status.
+int RunKindVerb(const Arguments& args, CliStreams& io);
+int RunTagVerb(const Arguments& args, CliStreams& io);
+int RunSettingsVerb(const Arguments& args, CliStreams& io);
+int RunEncodeVerb(const Arguments& args, CliStreams& io);
+
+// Prints "usage: tunovex-cli <line>" and returns kExitUsage.
+int Usage(CliStreams& io, const char* line);
+
+}  // namespace tunovex::cli

@@ -1,0 +1,48 @@
+#include <iostream>
+#include <string_view>
+
+#include "cli/CliVerbs.h"
+
+namespace {
+
+struct Verb {
+    std::string_view name;
+    int (*run)(const tunovex::cli::Arguments&, tunovex::cli::CliStreams&);
+    std::string_view usage;
+};
+
+constexpr Verb kVerbs[] = {
+    {"kind", tunovex::cli::RunKindVerb, "kind NAME"},
+    {"tag", tunovex::cli::RunTagVerb, "tag read FILE | tag write FILE TITLE SINGER"},
+    {"settings", tunovex::cli::RunSettingsVerb,
+     "settings get SECTION NAME | settings set SECTION NAME VALUE"},
+    {"encode", tunovex::cli::RunEncodeVerb, "encode WAV MP3 [--bitrate BPS]"},
+};
+
+int PrintUsage(std::ostream& err) {
+    err << "usage: tunovex-cli VERB ARGS...\n";
+    for (const Verb& verb : kVerbs) {
+        err << "  tunovex-cli " << verb.usage << '\n';
+    }
+    return tunovex::cli::kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    tunovex::cli::CliStreams io{std::cout, std::cerr};
+    if (argc < 2) {
+        return PrintUsage(std::cerr);
+    }
+    const std::string_view verbName = argv[1];
+    for (const Verb& verb : kVerbs) {
+        if (verb.name == verbName) {
+            const tunovex::cli::Arguments args(argv + 2, argv + argc);
+            const int status = verb.run(args, io);
+            std::cout.flush();
+            return status;
+        }
+    }
+    std::cerr << "tunovex-cli: unknown verb '" << verbName << "'\n";
+    return PrintUsage(std::cerr);
+}

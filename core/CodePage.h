@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tunovex {
+
+// Converts between the single-byte "ANSI code page" text that song files and library files hold
+// and the UTF-8 that windows show. A character the target cannot hold becomes '?'.
+class CodePage {
+public:
+    static constexpr const char* kDefaultName = "WINDOWS-1252";
+
+    explicit CodePage(std::string name = kDefaultName);
+
+    // False when iconv does not know the name; conversions then fall back to the default.
+    bool valid() const { return valid_; }
+    const std::string& name() const { return name_; }
+
+    std::string ToUtf8(std::string_view codePageText) const;
+    std::string FromUtf8(std::string_view utf8Text) const;
+
+private:
+    std::string name_;
+    bool valid_ = false;
+};
+
+}  // namespace tunovex

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+#include <string>
+
+#include "core/AppLog.h"
+#include "core/ProgramPaths.h"
+#include "core/Prompt.h"
+#include "core/SettingsStore.h"
+#include "encode/window/CEncodeProcessDlg.h"
+#include "ui/FolderSettings.h"
+
+class QLabel;
+
+namespace tunovex {
+
+struct MainWindowServices {
+    SettingsStore& settings;
+    Prompt& prompt;
+    const ProgramPaths& paths;
+    AppLog& log;
+    const Mp3EncoderFactory& encoderFactory;
+    std::string defaultFolder;  // a pane folder that was never saved starts here
+};
+
+// The main window, "Tunovex". It owns the engine's hidden windows for the whole run; closing it
+// runs the shutdown sequence.
+class CManagerDlg : public QDialog {
+public:
+    static constexpr int kInitialWidth = 850;
+    static constexpr int kInitialHeight = 600;
+    static constexpr int kExitButtonId = 1018;
+
+    explicit CManagerDlg(const MainWindowServices& services, QWidget* parent = nullptr);
+    ~CManagerDlg() override;
+
+    // Creates the hidden windows, reads the folder settings and logs the start. False when the
+    // encoder component is missing: the user has been told and the program must end.
+    bool Initialize();
+
+    const FolderSettings& folders() const { return folders_; }
+    void SetTargetFolder(const std::string& folder);
+    CEncodeProcessDlg* encodeProcess() const { return encodeProcess_.get(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // Esc would end the dialog; it is ignored until the window is closing.
+    void reject() override;
+
+private:
+    void Shutdown();
+    void PlaceOnDesktop();
+
+    MainWindowServices services_;
+    FolderSettings folders_;
+    std::unique_ptr<CEncodeProcessDlg> encodeProcess_;
+    QLabel* targetLabel_ = nullptr;
+    bool closing_ = false;
+};
+
+}  // namespace tunovex

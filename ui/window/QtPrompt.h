@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "core/Prompt.h"
+
+namespace tunovex {
+
+// Messages and questions as Qt message boxes over `parent`.
+class QtPrompt : public Prompt {
+public:
+    explicit QtPrompt(QWidget* parent = nullptr) : parent_(parent) {}
+    void SetParent(QWidget* parent) { parent_ = parent; }
+    PromptAnswer Ask(const PromptRequest& request) override;
+
+private:
+    QPointer<QWidget> parent_;
+};
+
+}  // namespace tunovex

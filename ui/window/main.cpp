@@ -1,0 +1,18 @@
+#include <QApplication>
+#include <QDir>
+
+#include "core/ProgramPaths.h"
+#include "encode/LoadMp3Encoder.h"
+#include "ui/window/CManagerApp.h"
+#include "ui/window/QtPrompt.h"
+#include "ui/window/QtSettingsStore.h"
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    // The settings' application name is the executable's base name, as Qt takes it by default.
+    tunovex::QtSettingsStore settings(QCoreApplication::applicationName());
+    tunovex::QtPrompt prompt;
+    tunovex::CManagerApp app({settings, prompt, tunovex::ProgramPaths::ForRunningExecutable(),
+                              &tunovex::LoadMp3Encoder, QDir::homePath().toStdString()});
+    return app.Run();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "core/Prompt.h"
@@ -13,6 +14,9 @@ public:
     explicit ScriptedPrompt(std::deque<PromptAnswer> answers = {}) : answers_(std::move(answers)) {}
     PromptAnswer Ask(const PromptRequest& request) override {
         requests.push_back(request);
+        if (onAsk) {
+            onAsk(request);
+        }
         if (answers_.empty()) {
             return PromptAnswer::Ok;
         }
@@ -21,6 +25,8 @@ public:
         return answer;
     }
     std::vector<PromptRequest> requests;
+    // Runs at every question, e.g. to look at the windows while the message is up.
+    std::function<void(const PromptRequest&)> onAsk;
 
 private:
     std::deque<PromptAnswer> answers_;

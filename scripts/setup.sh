@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what Tunovex needs on Debian 12 and builds it. Safe to run any number of times: it
+# installs only missing packages and rebuilds only what changed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+    build-essential cmake ninja-build pkg-config clang-format
+    qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
+    libmp3lame-dev libmp3lame0 lame
+    libgtest-dev libgmock-dev
+    xvfb xauth
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+if ((${#missing[@]} > 0)); then
+    sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo=(sudo)
+    fi
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" >/dev/null
+fi
+
+preset="${TUNOVEX_PRESET:-release}"
+werror=OFF
+if [ -n "${CI:-}" ]; then
+    werror=ON
+fi
+cmake --preset "$preset" -DTUNOVEX_WERROR="$werror" >/dev/null
+cmake --build --preset "$preset"

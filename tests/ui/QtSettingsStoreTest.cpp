@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "core/IniSettingsStore.h"
+#include "tests/support/TempDir.h"
+#include "ui/window/QtSettingsStore.h"
+
+namespace tunovex {
+namespace {
+
+const char* const kAwkwardValues[] = {"C:\\Music\\", "a, b; c=d", "  padded  ", "say \"hi\"",
+                                      "line\r\nbreak\ttab", "@home", "Björk ☃", "#hash", "",
+                                      "[section]"};
+
+std::string ValueName(int n) {
+    return std::string("Value").append(std::to_string(n));
+}
+
+TEST(QtSettingsStore, NamesMatchWithoutRegardToCase) {
+    test::TempDir dir;
+    auto store = QtSettingsStore::ForFile(QString::fromStdString(dir.File("t.ini")));
+    ASSERT_TRUE(store->SetInt("Settings", "sync", 5).ok());
+    ASSERT_TRUE(store->SetInt("settings", "Sync", 9).ok());
+    EXPECT_EQ(store->GetInt("SETTINGS", "SYNC", 0), 9);
+    EXPECT_EQ(store->GetString("Settings", "absent", "dflt"), "dflt");
+    EXPECT_EQ(test::ReadFile(dir.File("t.ini")), "[Settings]\nsync=9\n");
+}
+
+// The program writes its settings through QSettings and the command-line tool through its own
+// INI reader and writer: each must read what the other wrote.
+TEST(QtSettingsStore, SharesItsFileWithTheCommandLineStore) {
+    test::TempDir dir;
+    const std::string path = dir.File("tunovex.ini");
+    {
+        auto qt = QtSettingsStore::ForFile(QString::fromStdString(path));
+        int n = 0;
+        for (const char* value : kAwkwardValues) {
+            ASSERT_TRUE(qt->SetString("CustomInfo", ValueName(n++), value).ok());
+        }
+        qt->SetInt("Settings", "Sync", -75);
+    }
+    IniSettingsStore ini(path);
+    int n = 0;
+    for (const char* value : kAwkwardValues) {
+        EXPECT_EQ(ini.GetString("customInfo", ValueName(n++), "?"), value);
+    }
+    EXPECT_EQ(ini.GetInt("settings", "sync", 0), -75);
+
+    ASSERT_TRUE(ini.SetString("Settings", "PathTarget", "/music, new").ok());
+    n = 0;
+    for (const char* value : kAwkwardValues) {
+        ASSERT_TRUE(ini.SetString("CustomInfo", ValueName(n++), value).ok());
+    }
+    auto qt = QtSettingsStore::ForFile(QString::fromStdString(path));
+    EXPECT_EQ(qt->GetString("Settings", "pathtarget", ""), "/music, new");
+    EXPECT_EQ(qt->GetInt("Settings", "SYNC", 0), -75);
+    n = 0;
+    for (const char* value : kAwkwardValues) {
+        EXPECT_EQ(qt->GetString("CustomInfo", ValueName(n++), "?"), value);
+    }
+}
+
+}  // namespace
+}  // namespace tunovex

@@ -7,9 +7,9 @@
 namespace tunovex {
 namespace {
 
-const char* const kAwkwardValues[] = {"C:\\Music\\", "a, b; c=d", "  padded  ", "say \"hi\"",
-                                      "line\r\nbreak\ttab", "@home", "Björk ☃", "#hash", "",
-                                      "[section]"};
+const char* const kAwkwardValues[] = {
+    "C:\\Music\\", "a, b; c=d", "  padded  ", "say \"hi\"", "line\r\nbreak\ttab",
+    "@home",       "Björk ☃",   "#hash",      "",           "[section]"};
 
 std::string ValueName(int n) {
     return std::string("Value").append(std::to_string(n));

@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include "ui/window/CYesAllNoDlg.h"
+
 namespace tunovex {
 namespace {
 
@@ -55,6 +57,19 @@ PromptAnswer FromQtButton(int button) {
 }  // namespace
 
 PromptAnswer QtPrompt::Ask(const PromptRequest& request) {
+    if (request.buttons == PromptButtons::YesAllNoCancel) {
+        CYesAllNoDlg dialog(QString::fromStdString(request.text), parent_.data());
+        switch (dialog.exec()) {
+            case CYesAllNoDlg::kYes:
+                return PromptAnswer::Yes;
+            case CYesAllNoDlg::kAll:
+                return PromptAnswer::All;
+            case CYesAllNoDlg::kNo:
+                return PromptAnswer::No;
+            default:
+                return PromptAnswer::Cancel;
+        }
+    }
     QMessageBox box(ToQtIcon(request.icon), QString::fromStdString(request.caption),
                     QString::fromStdString(request.text), ToQtButtons(request.buttons),
                     parent_.data());

@@ -1,0 +1,76 @@
+#include "ui/window/QtShell.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileIconProvider>
+#include <QStorageInfo>
+#include <QUrl>
+
+namespace tunovex {
+
+QtShell::QtShell() = default;
+
+int QtShell::IconIndex(const QString& key, const QIcon& icon) {
+    const auto found = iconByKey_.constFind(key);
+    if (found != iconByKey_.constEnd()) {
+        return found.value();
+    }
+    icons_.push_back(icon);
+    iconByKey_.insert(key, static_cast<int>(icons_.size() - 1));
+    return static_cast<int>(icons_.size() - 1);
+}
+
+ShellEntryInfo QtShell::EntryInfo(const std::string& path, bool isFolder) {
+    if (isFolder) {
+        return {IconIndex(QStringLiteral("inode/directory"),
+                          QFileIconProvider().icon(QFileIconProvider::Folder)),
+                "Folder"};
+    }
+    const QMimeType mime =
+        mimeDatabase_.mimeTypeForFile(QString::fromStdString(path), QMimeDatabase::MatchExtension);
+    const QString name = mime.name();
+    auto typeName = typeNameByMime_.constFind(name);
+    if (typeName == typeNameByMime_.constEnd()) {
+        typeName = typeNameByMime_.insert(name, mime.comment().toStdString());
+    }
+    if (!iconByKey_.contains(name)) {
+        QIcon icon = QIcon::fromTheme(mime.iconName());
+        if (icon.isNull()) {
+            icon = QIcon::fromTheme(mime.genericIconName(),
+                                    QFileIconProvider().icon(QFileIconProvider::File));
+        }
+        return {IconIndex(name, icon), typeName.value()};
+    }
+    return {iconByKey_.value(name), typeName.value()};
+}
+
+Status QtShell::Open(const std::string& path, const std::string& /*workingDirectory*/) {
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)))) {
+        return Status::Failure(StatusCode::Unsupported, "No application opens " + path);
+    }
+    return Status::Success();
+}
+
+Status QtShell::MoveToTrash(const std::string& path) {
+    if (!QFile::moveToTrash(QString::fromStdString(path))) {
+        return Status::Failure(StatusCode::IoError, path + " cannot be moved to the Trash");
+    }
+    return Status::Success();
+}
+
+VolumeSpace QtShell::SpaceOf(const std::string& path) {
+    const QStorageInfo volume(QString::fromStdString(path));
+    if (!volume.isValid() || !volume.isReady()) {
+        return {};
+    }
+    return {true, volume.rootPath().toStdString(), static_cast<uint64_t>(volume.bytesAvailable())};
+}
+
+bool QtShell::IsOnCdRom(const std::string& path) {
+    const QStorageInfo volume(QString::fromStdString(path));
+    const QByteArray type = volume.fileSystemType();
+    return volume.isValid() && volume.device().startsWith("/dev/sr") &&
+           (type == "iso9660" || type == "udf");
+}
+
+}  // namespace tunovex

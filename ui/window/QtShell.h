@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QHash>
+#include <QIcon>
+#include <QMimeDatabase>
+#include <QVector>
+
+#include "ui/Shell.h"
+
+namespace tunovex {
+
+// The desktop services through Qt: type names and icons from the MIME database (looked up per
+// kind of file, by name only, so listing a folder costs no extra file reads), QDesktopServices for
+// opening, the freedesktop trash, QStorageInfo for volumes.
+class QtShell : public Shell {
+public:
+    QtShell();
+
+    ShellEntryInfo EntryInfo(const std::string& path, bool isFolder) override;
+    Status Open(const std::string& path, const std::string& workingDirectory) override;
+    Status MoveToTrash(const std::string& path) override;
+    VolumeSpace SpaceOf(const std::string& path) override;
+    bool IsOnCdRom(const std::string& path) override;
+
+    // The icon of an index EntryInfo returned.
+    QIcon Icon(int index) const { return icons_.value(index); }
+
+private:
+    int IconIndex(const QString& key, const QIcon& icon);
+
+    QMimeDatabase mimeDatabase_;
+    QVector<QIcon> icons_;
+    QHash<QString, int> iconByKey_;
+    QHash<QString, std::string> typeNameByMime_;
+};
+
+}  // namespace tunovex

@@ -17,6 +17,10 @@ constexpr Verb kVerbs[] = {
     {"settings", tunovex::cli::RunSettingsVerb,
      "settings get SECTION NAME | settings set SECTION NAME VALUE"},
     {"encode", tunovex::cli::RunEncodeVerb, "encode WAV MP3 [--bitrate BPS]"},
+    {"codec", tunovex::cli::RunCodecVerb, "codec encode IN OUT | codec decode IN OUT"},
+    {"split", tunovex::cli::RunSplitVerb, "split BIN OUTDIR [--sync N]"},
+    {"cdg2rw", tunovex::cli::RunCdgToRwVerb, "cdg2rw CDG RW [--sync N]"},
+    {"qdx", tunovex::cli::RunQdxVerb, "qdx RW"},
 };
 
 int PrintUsage(std::ostream& err) {

@@ -1,0 +1,67 @@
+#include "encode/InputFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tunovex {
+
+InputFile::~InputFile() {
+    Close();
+}
+
+Status InputFile::Open(const std::string& path) {
+    Close();
+    path_ = path;
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        const StatusCode code = errno == ENOENT ? StatusCode::NotFound : StatusCode::IoError;
+        return Status::Failure(code, "Cannot open " + path + ": " + std::strerror(errno));
+    }
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        const Status failure(StatusCode::IoError,
+                             "Cannot open " + path + ": " + std::strerror(errno));
+        Close();
+        return failure;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        Close();
+        return Status::Failure(StatusCode::InvalidInput,
+                               "Cannot open " + path + ": not a regular file");
+    }
+    size_ = static_cast<uint64_t>(info.st_size);
+    return Status::Success();
+}
+
+Status InputFile::Read(std::span<uint8_t> bytes, size_t& got) {
+    got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd_, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return Status::Failure(StatusCode::IoError,
+                                   "Cannot read " + path_ + ": " + std::strerror(errno));
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    return Status::Success();
+}
+
+void InputFile::Close() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    size_ = 0;
+}
+
+}  // namespace tunovex

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/Status.h"
+
+namespace tunovex {
+
+// A new file written through a large buffer into a temporary file beside its path and renamed
+// over the path by Commit, so a failed or cancelled write never leaves half a file where a whole
+// one stood. Write failures are kept and reported by status() and Commit().
+class OutputFile {
+public:
+    static constexpr size_t kBufferSize = 256 * 1024;
+
+    OutputFile() = default;
+    ~OutputFile();  // discards a file that was not committed
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    Status Create(const std::string& path);
+    bool isOpen() const { return fd_ >= 0; }
+    const std::string& path() const { return path_; }
+    // Bytes written so far.
+    uint64_t size() const { return written_; }
+    // The first failure since Create.
+    const Status& status() const { return error_; }
+
+    void Write(std::span<const uint8_t> bytes);
+    void WriteZeros(uint64_t count);
+    Status Commit();
+    void Discard();
+
+private:
+    void Flush();
+    void WriteThrough(const uint8_t* data, size_t size);
+    void Fail();
+
+    int fd_ = -1;
+    std::string path_;
+    std::string temporary_;
+    std::vector<uint8_t> buffer_;
+    size_t used_ = 0;
+    uint64_t written_ = 0;
+    Status error_;
+};
+
+}  // namespace tunovex

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace tunovex {
+
+// What a split or conversion shows and reads in the window that runs it: the file line, the
+// status line, the per-file progress bar (0-100) and the Stop request.
+class SplitProgress {
+public:
+    virtual ~SplitProgress() = default;
+    virtual void ShowFileName(const std::string& name) = 0;
+    virtual void ShowStatus(const std::string& text) = 0;
+    virtual void SetFileProgress(int position) = 0;
+    virtual bool StopRequested() const = 0;
+    virtual void ClearStopRequest() = 0;
+};
+
+}  // namespace tunovex

@@ -17,6 +17,7 @@ constexpr Verb kVerbs[] = {
     {"settings", tunovex::cli::RunSettingsVerb,
      "settings get SECTION NAME | settings set SECTION NAME VALUE"},
     {"encode", tunovex::cli::RunEncodeVerb, "encode WAV MP3 [--bitrate BPS]"},
+    {"index", tunovex::cli::RunIndexVerb, "index rebuild DIR | index dump DIR"},
 };
 
 int PrintUsage(std::ostream& err) {

@@ -85,6 +85,13 @@ std::vector<size_t> ExchangeOrderFromRuns(const std::vector<size_t>& byKey,
     std::vector<size_t> smallerAfter;
     size_t runStart = 0;
     for (const size_t runEnd : runEnds) {
+        if (runEnd - runStart == 1) {
+            // A key of its own: nothing to arrange.
+            order.push_back(byKey[runStart]);
+            smaller.Add(byKey[runStart], 1);
+            runStart = runEnd;
+            continue;
+        }
         positions.assign(byKey.begin() + static_cast<std::ptrdiff_t>(runStart),
                          byKey.begin() + static_cast<std::ptrdiff_t>(runEnd));
         smallerAfter.resize(positions.size());

@@ -45,17 +45,35 @@ std::vector<size_t> ExchangeSortOrder(size_t count, Less less) {
     return ExchangeOrderFromRuns(byKey, runEnds);
 }
 
+// Puts items[order[k]] at k, in place: each element is moved once along its cycle.
+template <class T>
+void ApplyOrder(std::vector<T>& items, const std::vector<size_t>& order) {
+    std::vector<bool> placed(items.size(), false);
+    for (size_t start = 0; start < items.size(); ++start) {
+        if (placed[start] || order[start] == start) {
+            continue;
+        }
+        T first = std::move(items[start]);
+        size_t at = start;
+        for (;;) {
+            placed[at] = true;
+            const size_t from = order[at];
+            if (from == start) {
+                items[at] = std::move(first);
+                break;
+            }
+            items[at] = std::move(items[from]);
+            at = from;
+        }
+    }
+}
+
 // Reorders `items` as the exchange sort would; `less` compares two items.
 template <class T, class Less>
 void ExchangeSort(std::vector<T>& items, Less less) {
-    const std::vector<size_t> order = ExchangeSortOrder(
-        items.size(), [&](size_t a, size_t b) { return less(items[a], items[b]); });
-    std::vector<T> sorted;
-    sorted.reserve(items.size());
-    for (const size_t position : order) {
-        sorted.push_back(std::move(items[position]));
-    }
-    items = std::move(sorted);
+    ApplyOrder(items, ExchangeSortOrder(items.size(), [&](size_t a, size_t b) {
+                   return less(items[a], items[b]);
+               }));
 }
 
 }  // namespace tunovex

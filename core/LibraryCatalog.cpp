@@ -67,16 +67,15 @@ void LibraryCatalog::SortEntries(EntrySortKey key) {
         order = ExchangeSortOrder(entries_.size(),
                                   [&](size_t a, size_t b) { return singers[a] < singers[b]; });
     } else {
-        order = ExchangeSortOrder(entries_.size(), [&](size_t a, size_t b) {
-            return entries_[a].indexNumber < entries_[b].indexNumber;
-        });
+        std::vector<int32_t> numbers;
+        numbers.reserve(entries_.size());
+        for (const LibraryEntry& entry : entries_) {
+            numbers.push_back(entry.indexNumber);
+        }
+        order = ExchangeSortOrder(entries_.size(),
+                                  [&](size_t a, size_t b) { return numbers[a] < numbers[b]; });
     }
-    std::vector<LibraryEntry> sorted;
-    sorted.reserve(entries_.size());
-    for (const size_t position : order) {
-        sorted.push_back(std::move(entries_[position]));
-    }
-    entries_ = std::move(sorted);
+    ApplyOrder(entries_, order);
 }
 
 void LibraryCatalog::BuildIndexTables() {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/LibraryEntry.h"
 #include "core/SongNames.h"
+#include "core/TextCase.h"
 
 namespace tunovex::test {
 
@@ -24,8 +27,8 @@ inline std::vector<LibraryEntry> RandomLibrary(size_t count, unsigned seed, size
             case 1:  // shares its first 23 bytes with its neighbours
                 text = std::string("A very long shared name ").append(std::to_string(k % 7));
                 break;
-            case 2:
-                text = std::string(stem).append(" ").append(std::to_string(k % 3));
+            case 2:  // differs from case 0 in letter case only
+                text = LowerAscii(stem).append(std::to_string(k - 2));
                 break;
             case 3:
                 text = k % 2 ? "zz lower" : "ZZ UPPER";
@@ -36,8 +39,11 @@ inline std::vector<LibraryEntry> RandomLibrary(size_t count, unsigned seed, size
         }
         return text;
     };
-    // Skewed: low ranks come up far more often.
-    std::geometric_distribution<size_t> skew(0.08);
+    // Log-uniform singer ranks: a few singers with many songs, a long tail with one or two.
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    auto skewed = [&](size_t pool) {
+        return std::min(pool - 1, static_cast<size_t>(std::pow(double(pool), unit(random))) - 1);
+    };
     std::vector<LibraryEntry> entries;
     entries.reserve(count);
     for (size_t k = 0; k < count; ++k) {
@@ -46,7 +52,7 @@ inline std::vector<LibraryEntry> RandomLibrary(size_t count, unsigned seed, size
                                           : static_cast<int32_t>(k % kLastIndexNumber + 1);
         entry.indexKey = entry.indexNumber;
         entry.fileName = IndexNumberName(entry.indexNumber);
-        entry.singer = name("Singer", skew(random) % singerPool);
+        entry.singer = name("Singer", skewed(singerPool));
         entry.title = name("Title", random() % titlePool);
         entries.push_back(std::move(entry));
     }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ public:
     tunovex::PromptAnswer Ask(const tunovex::PromptRequest& request) override {
         std::fprintf(stderr, "%s\n", request.text.c_str());
         std::exit(1);
+    }
+    std::optional<std::string> ChooseOpenFile(const tunovex::FileChoiceRequest&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> ChooseSaveFile(const tunovex::FileChoiceRequest&) override {
+        return std::nullopt;
     }
     void Pump() override {}
 };

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <vector>
 
+#include "cli/CliPrompt.h"
 #include "cli/CliVerbs.h"
 #include "core/MessagePump.h"
 #include "core/Prompt.h"
@@ -19,7 +20,7 @@ constexpr const char* kSplitUsage = "split BIN OUTDIR [--sync N]";
 constexpr const char* kCdgUsage = "cdg2rw CDG RW [--sync N]";
 
 // Status lines and messages go to the error stream; there is no Stop button here.
-class StreamProgress : public SplitProgress, public Prompt, public MessagePump {
+class StreamProgress : public SplitProgress, public MessagePump {
 public:
     explicit StreamProgress(std::ostream& err) : err_(err) {}
     void ShowFileName(const std::string&) override {}
@@ -27,10 +28,6 @@ public:
     void SetFileProgress(int) override {}
     bool StopRequested() const override { return false; }
     void ClearStopRequest() override {}
-    PromptAnswer Ask(const PromptRequest& request) override {
-        err_ << "tunovex-cli: " << request.text << '\n';
-        return PromptAnswer::Ok;
-    }
     void Pump() override {}
 
 private:
@@ -64,9 +61,10 @@ int RunSplitVerb(const Arguments& args, CliStreams& io) {
         return kExitFailed;
     }
     StreamProgress progress(io.err);
+    CliPrompt prompt(io.err);
     SubcodeConverter converter([sync] { return sync; });
     std::vector<uint8_t> sectorBuffer(kSectorBufferSize);
-    RawCaptureSplitter splitter(converter, sectorBuffer, progress, progress, progress);
+    RawCaptureSplitter splitter(converter, sectorBuffer, progress, progress, prompt);
     const RawCaptureSplitter::Outputs outputs = RawCaptureSplitter::OutputsFor(args[0], args[1]);
     if (!splitter.SplitFile(args[0], outputs.audio, outputs.records).ok()) {
         return kExitFailed;
@@ -81,8 +79,9 @@ int RunCdgToRwVerb(const Arguments& args, CliStreams& io) {
         return Usage(io, kCdgUsage);
     }
     StreamProgress progress(io.err);
+    CliPrompt prompt(io.err);
     SubcodeConverter converter([sync] { return sync; });
-    CdgFileConverter cdg(converter, progress, progress);
+    CdgFileConverter cdg(converter, progress, prompt);
     return cdg.ConvertCdgFile(args[0], args[1]).ok() ? kExitOk : kExitFailed;
 }
 

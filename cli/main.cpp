@@ -21,6 +21,7 @@ constexpr Verb kVerbs[] = {
     {"split", tunovex::cli::RunSplitVerb, "split BIN OUTDIR [--sync N]"},
     {"cdg2rw", tunovex::cli::RunCdgToRwVerb, "cdg2rw CDG RW [--sync N]"},
     {"qdx", tunovex::cli::RunQdxVerb, "qdx RW"},
+    {"index", tunovex::cli::RunIndexVerb, "index rebuild DIR | index dump DIR"},
 };
 
 int PrintUsage(std::ostream& err) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace tunovex {
@@ -16,11 +17,27 @@ struct PromptRequest {
     PromptButtons buttons = PromptButtons::Ok;
 };
 
+// An open or save file dialog. The filter is written as "Description(*.pattern)".
+struct FileChoiceRequest {
+    std::string title;
+    std::string filter;
+    std::string defaultExtension;  // without the dot; empty for none
+    std::string directory;         // where the dialog starts
+};
+
 // Questions and messages to the user. Windows answer with real dialogs, tests with a script.
 class Prompt {
 public:
     virtual ~Prompt() = default;
     virtual PromptAnswer Ask(const PromptRequest& request) = 0;
+    // The chosen path, or nothing when the dialog was cancelled.
+    virtual std::optional<std::string> ChooseOpenFile(const FileChoiceRequest& request) = 0;
+    virtual std::optional<std::string> ChooseSaveFile(const FileChoiceRequest& request) = 0;
 };
+
+// Caption of the windows' own message boxes.
+inline constexpr const char* kWindowCaption = "Tunovex";
+// Caption of plain message boxes: the application's name, the executable's base name.
+inline constexpr const char* kApplicationCaption = "tunovex";
 
 }  // namespace tunovex

@@ -1,5 +1,7 @@
 #include "ui/window/QtPrompt.h"
 
+#include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 
 #include "ui/window/CYesAllNoDlg.h"
@@ -54,7 +56,42 @@ PromptAnswer FromQtButton(int button) {
     }
 }
 
+// "*.*" means every file where the filters come from, but only names with a dot to Qt.
+QString ToQtFilter(const std::string& filter) {
+    QString qtFilter = QString::fromStdString(filter);
+    qtFilter.replace(QStringLiteral("*.*"), QStringLiteral("*"));
+    return qtFilter;
+}
+
+std::optional<std::string> RunFileDialog(QWidget* parent, const FileChoiceRequest& request,
+                                         QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent, QString::fromStdString(request.title),
+                       QFile::decodeName(request.directory.c_str()), ToQtFilter(request.filter));
+    dialog.setAcceptMode(mode);
+    if (mode == QFileDialog::AcceptOpen) {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        // The callers ask their own overwrite question.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    }
+    if (!request.defaultExtension.empty()) {
+        dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+}
+
 }  // namespace
+
+std::optional<std::string> QtPrompt::ChooseOpenFile(const FileChoiceRequest& request) {
+    return RunFileDialog(parent_.data(), request, QFileDialog::AcceptOpen);
+}
+
+std::optional<std::string> QtPrompt::ChooseSaveFile(const FileChoiceRequest& request) {
+    return RunFileDialog(parent_.data(), request, QFileDialog::AcceptSave);
+}
 
 PromptAnswer QtPrompt::Ask(const PromptRequest& request) {
     if (request.buttons == PromptButtons::YesAllNoCancel) {

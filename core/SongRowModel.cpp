@@ -1,0 +1,133 @@
+#include "core/SongRowModel.h"
+
+#include "core/SongKind.h"
+#include "core/SongNames.h"
+#include "core/TextCase.h"
+
+namespace tunovex {
+namespace {
+
+size_t Index(PaneColumn column) {
+    return static_cast<size_t>(column);
+}
+
+// A directory given with a trailing separator doubles it in the paths built from it.
+std::string CollapseSeparators(std::string_view path) {
+    std::string collapsed;
+    collapsed.reserve(path.size());
+    for (const char c : path) {
+        if (c != kPathSeparator || collapsed.empty() || collapsed.back() != kPathSeparator) {
+            collapsed += c;
+        }
+    }
+    return collapsed;
+}
+
+bool IsFolderItem(const SongFileItem& item) {
+    return item.size == kFolderSizeText;
+}
+
+}  // namespace
+
+void SongRowModel::SetDirectory(std::string directory, bool onCdRomDrive) {
+    directory_ = std::move(directory);
+    onCdRomDrive_ = onCdRomDrive;
+}
+
+void SongRowModel::SetItems(std::vector<SongFileItem> items) {
+    rows_.clear();
+    items_ = std::move(items);
+}
+
+const std::string& SongRowModel::Text(size_t row, PaneColumn column) const {
+    return rows_.at(row).texts[Index(column)];
+}
+
+void SongRowModel::SetText(size_t row, PaneColumn column, std::string text) {
+    rows_.at(row).texts[Index(column)] = std::move(text);
+}
+
+size_t SongRowModel::AddItemRow(size_t itemIndex) {
+    const SongFileItem& item = items_.at(itemIndex);
+    SongRow row;
+    row.texts = {item.displayName, item.title, item.singer, item.format,
+                 item.size,        item.date,  item.type};
+    row.icon = item.icon;
+    row.checked = fillOptions_.showCheckMarks && item.checked;
+    row.item = itemIndex;
+    rows_.push_back(std::move(row));
+    return rows_.size() - 1;
+}
+
+void SongRowModel::AddPlaceholderRow() {
+    SongRow row;
+    row.texts[Index(PaneColumn::File)] = kPlaceholderText;
+    row.icon = kPlaceholderIcon;
+    rows_.push_back(std::move(row));
+}
+
+size_t SongRowModel::FillRows(bool folders) {
+    size_t added = 0;
+    for (size_t k = 0; k < items_.size(); ++k) {
+        const SongFileItem& item = items_[k];
+        if (IsFolderItem(item) != folders) {
+            continue;
+        }
+        if (!folders && fillOptions_.ownFilesOnly && !IsSongName(item.name, onCdRomDrive_)) {
+            continue;
+        }
+        AddItemRow(k);
+        ++added;
+    }
+    return added;
+}
+
+void SongRowModel::SyncItemsFromRows() {
+    for (const SongRow& row : rows_) {
+        const std::string& name = row.texts[Index(PaneColumn::File)];
+        for (SongFileItem& item : items_) {
+            if (item.displayName == name) {
+                item.checked = row.checked;
+                item.format = row.texts[Index(PaneColumn::Format)];
+                break;
+            }
+        }
+    }
+}
+
+void SongRowModel::RebuildRows() {
+    SyncItemsFromRows();
+    rows_.clear();
+    const size_t added = FillRows(true) + FillRows(false);
+    if (added == 0) {
+        AddPlaceholderRow();
+    }
+}
+
+bool SongRowModel::SetItemField(std::string_view key, ItemField field, std::string_view text) {
+    const bool byPath = key.find(kPathSeparator) != std::string_view::npos;
+    const std::string wanted = byPath ? CollapseSeparators(key) : std::string(key);
+    for (SongFileItem& item : items_) {
+        if (!NamesEqual(byPath ? CollapseSeparators(item.path) : item.name, wanted)) {
+            continue;
+        }
+        switch (field) {
+            case ItemField::DisplayName:
+                item.displayName = text;
+                break;
+            case ItemField::Title:
+                item.title = text;
+                break;
+            case ItemField::Singer:
+                item.singer = text;
+                break;
+            case ItemField::Format:
+                item.format = text;
+                break;
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace tunovex

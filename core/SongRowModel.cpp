@@ -59,6 +59,15 @@ size_t SongRowModel::AddItemRow(size_t itemIndex) {
     return rows_.size() - 1;
 }
 
+void SongRowModel::ReorderRows(const std::vector<size_t>& order) {
+    std::vector<SongRow> reordered;
+    reordered.reserve(order.size());
+    for (const size_t old : order) {
+        reordered.push_back(std::move(rows_.at(old)));
+    }
+    rows_ = std::move(reordered);
+}
+
 void SongRowModel::AddPlaceholderRow() {
     SongRow row;
     row.texts[Index(PaneColumn::File)] = kPlaceholderText;
@@ -85,6 +94,13 @@ size_t SongRowModel::FillRows(bool folders) {
 void SongRowModel::SyncItemsFromRows() {
     for (const SongRow& row : rows_) {
         const std::string& name = row.texts[Index(PaneColumn::File)];
+        // A row knows its item; the name search is for rows that lost the link. Searching every
+        // row's name would cost seconds in a folder of 100,000 songs.
+        if (row.item && *row.item < items_.size() && items_[*row.item].displayName == name) {
+            items_[*row.item].checked = row.checked;
+            items_[*row.item].format = row.texts[Index(PaneColumn::Format)];
+            continue;
+        }
         for (SongFileItem& item : items_) {
             if (item.displayName == name) {
                 item.checked = row.checked;

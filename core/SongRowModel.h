@@ -56,11 +56,14 @@ public:
     const SongRow& row(size_t row) const { return rows_.at(row); }
     const std::string& Text(size_t row, PaneColumn column) const;
     void SetText(size_t row, PaneColumn column, std::string text);
+    void SetRowIcon(size_t row, int icon) { rows_.at(row).icon = icon; }
     bool IsChecked(size_t row) const { return rows_.at(row).checked; }
     void SetChecked(size_t row, bool checked) { rows_.at(row).checked = checked; }
     bool IsPlaceholder(size_t row) const { return !rows_.at(row).item.has_value(); }
 
     void ClearRows() { rows_.clear(); }
+    // Puts the rows in the order `order` gives: row k becomes the old row order[k].
+    void ReorderRows(const std::vector<size_t>& order);
     // Appends a row that shows item `itemIndex`; returns its row number.
     size_t AddItemRow(size_t itemIndex);
     void AddPlaceholderRow();

@@ -158,6 +158,11 @@ TagInfo ReadTag(const std::string& path) {
 }
 
 Status WriteTag(const std::string& path, std::string_view title, std::string_view singer) {
+    return UpdateTag(path, title, singer);
+}
+
+Status UpdateTag(const std::string& path, std::optional<std::string_view> title,
+                 std::optional<std::string_view> singer) {
     const FileDescriptor file(::open(path.c_str(), O_RDWR | O_CLOEXEC));
     if (!file.valid()) {
         return IoFailure();
@@ -181,8 +186,12 @@ Status WriteTag(const std::string& path, std::string_view title, std::string_vie
             writeAt = blockStart;
         }
     }
-    block.SetTitle(title);
-    block.SetSinger(singer);
+    if (title) {
+        block.SetTitle(*title);
+    }
+    if (singer) {
+        block.SetSinger(*singer);
+    }
     if (!WriteAllAt(file.get(), block.bytes().data(), TagBlock::kSize, writeAt)) {
         const Status failure = IoFailure();
         if (writeAt == length) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,5 +56,10 @@ TagInfo ReadTag(const std::string& path);
 // Writes title and singer into the file's tag block, in place when it has one, otherwise as a new
 // block appended at its end. Album, year, comment and genre stay as they were.
 Status WriteTag(const std::string& path, std::string_view title, std::string_view singer);
+
+// The same for one field or none: a field given as nullopt keeps its text, so updating neither
+// still gives a file without a tag block an empty one.
+Status UpdateTag(const std::string& path, std::optional<std::string_view> title,
+                 std::optional<std::string_view> singer);
 
 }  // namespace tunovex

@@ -1,0 +1,120 @@
+#include "ui/DirectoryListing.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <unordered_map>
+
+#include "core/SongKind.h"
+#include "core/SongNames.h"
+#include "core/TextCase.h"
+
+namespace tunovex {
+namespace {
+
+struct RawEntry {
+    std::string name;
+    std::string lowerName;
+    bool isFolder = false;
+    long long size = 0;
+    long long modified = 0;
+};
+
+void CutAtLineFeed(std::string& text) {
+    const size_t lineFeed = text.find('\n');
+    if (lineFeed != std::string::npos) {
+        text.resize(lineFeed);
+    }
+}
+
+}  // namespace
+
+std::string FormatPaneDate(long long secondsSinceEpoch) {
+    const std::time_t time = static_cast<std::time_t>(secondsSinceEpoch);
+    std::tm local{};
+    ::localtime_r(&time, &local);
+    char text[64];
+    std::strftime(text, sizeof text, "%Y-%m-%d  %H:%M", &local);
+    return text;
+}
+
+Status ReadDirectoryItems(const std::string& directory, EntryInfoCache& entryInfo,
+                          std::vector<SongFileItem>& items) {
+    items.clear();
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(directory.c_str()), &::closedir);
+    if (!dir) {
+        return Status::Failure(errno == ENOENT ? StatusCode::NotFound : StatusCode::IoError,
+                               directory + ": " + std::strerror(errno));
+    }
+    const int dirFd = ::dirfd(dir.get());
+    const bool atRoot = directory == "/";
+    std::vector<RawEntry> entries;
+    std::unordered_map<std::string, size_t> byLowerName;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || (name == ".." && atRoot) || (name.front() == '.' && name != "..")) {
+            continue;
+        }
+        struct stat info {};
+        if (::fstatat(dirFd, entry->d_name, &info, 0) != 0 &&
+            ::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            continue;  // vanished while listing
+        }
+        RawEntry raw;
+        raw.name = name;
+        raw.lowerName = LowerName(name);
+        raw.isFolder = S_ISDIR(info.st_mode);
+        raw.size = static_cast<long long>(info.st_size);
+        raw.modified = static_cast<long long>(info.st_mtim.tv_sec);
+        byLowerName.emplace(raw.lowerName, entries.size());
+        entries.push_back(std::move(raw));
+    }
+
+    const std::string prefix = atRoot ? std::string() : directory;
+    items.reserve(entries.size());
+    for (const RawEntry& raw : entries) {
+        SongFileItem item;
+        item.path = JoinPath(prefix, raw.name);
+        item.name = raw.lowerName;
+        item.displayName = raw.name;
+        item.isFolder = raw.isFolder;
+        if (raw.name == "..") {
+            item.icon = kUpIcon;
+            item.type = entryInfo.Info(item.path, raw.lowerName, true).typeName;
+        } else {
+            const ShellEntryInfo& info = entryInfo.Info(item.path, raw.lowerName, raw.isFolder);
+            item.icon = info.icon;
+            item.type = info.typeName;
+        }
+        item.size = raw.isFolder ? kFolderSizeText : std::to_string(raw.size);
+        item.date = FormatPaneDate(raw.modified);
+
+        const SongKind kind = raw.isFolder ? SongKind::Other : KindOfName(raw.lowerName);
+        TagInfo tags;
+        if (kind == SongKind::CdgGraphics || kind == SongKind::GraphicsFile) {
+            const auto partner = byLowerName.find(BaseName(raw.lowerName) + ".mp3");
+            if (partner != byLowerName.end()) {
+                tags = ReadTag(JoinPath(prefix, entries[partner->second].name));
+            }
+            if (!tags.opened) {
+                tags.title = kNoMatchingMp3Title;
+            }
+        } else if (kind == SongKind::Multiplexed) {
+            tags = ReadTag(item.path);
+        }
+        CutAtLineFeed(tags.title);
+        CutAtLineFeed(tags.singer);
+        item.title = std::move(tags.title);
+        item.singer = std::move(tags.singer);
+        item.format = std::move(tags.format);
+        items.push_back(std::move(item));
+    }
+    return Status::Success();
+}
+
+}  // namespace tunovex

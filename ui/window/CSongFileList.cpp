@@ -1,0 +1,364 @@
+#include "ui/window/CSongFileList.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "ui/window/CInPlaceEdit.h"
+#include "ui/window/QtShell.h"
+
+namespace tunovex {
+namespace {
+
+constexpr int kColumnWidths[kPaneColumnCount] = {210, 170, 130, 70, 70, 110, 130};
+
+EditEndKey ToEndKey(int key) {
+    switch (key) {
+        case Qt::Key_Tab:
+            return EditEndKey::Tab;
+        case Qt::Key_Return:
+            return EditEndKey::Enter;
+        case Qt::Key_Left:
+            return EditEndKey::Left;
+        case Qt::Key_Right:
+            return EditEndKey::Right;
+        case Qt::Key_Up:
+            return EditEndKey::Up;
+        case Qt::Key_Down:
+            return EditEndKey::Down;
+        default:
+            return EditEndKey::Other;
+    }
+}
+
+// Our own background for the own-files rows: a soft diagonal weave.
+QPixmap OwnFilesBackground() {
+    QPixmap tile(48, 48);
+    tile.fill(QColor(250, 246, 236));
+    QPainter painter(&tile);
+    painter.setPen(QPen(QColor(236, 226, 206), 1));
+    for (int k = -48; k < 48; k += 8) {
+        painter.drawLine(k, 0, k + 48, 48);
+        painter.drawLine(k + 48, 0, k, 48);
+    }
+    return tile;
+}
+
+}  // namespace
+
+CSongFileList::CSongFileList(SongPane& pane, QtShell& shell, const CodePage& codePage,
+                             int controlId, QWidget* parent)
+    : QTreeView(parent), pane_(pane), codePage_(codePage), model_(pane, shell, codePage, this) {
+    setProperty("controlId", controlId);
+    setModel(&model_);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setDragEnabled(true);
+    header()->setSectionsClickable(true);
+    header()->setStretchLastSection(false);
+    for (size_t column = 0; column < kPaneColumnCount; ++column) {
+        setColumnWidth(static_cast<int>(column), kColumnWidths[column]);
+    }
+    connect(header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { ApplySortMark(pane_.ClickColumn(column)); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (events_.activated) {
+            events_.activated();
+        }
+        ShowSelectionSummary();
+    });
+    connect(&model_, &QAbstractItemModel::dataChanged, this, [this] { ShowSelectionSummary(); });
+}
+
+bool CSongFileList::ListDirectory() {
+    Status error;
+    const bool listed = pane_.ListDirectory(&error);
+    if (!listed) {
+        return false;
+    }
+    model_.Reset();
+    header()->setSortIndicatorShown(false);
+    ShowSelectionSummary();
+    if (events_.listed) {
+        events_.listed();
+    }
+    return true;
+}
+
+void CSongFileList::RebuildList() {
+    pane_.RebuildList();
+    model_.Reset();
+    if (events_.listed) {
+        events_.listed();
+    }
+}
+
+void CSongFileList::SetOwnFilesMode(bool ownFiles) {
+    pane_.SetOwnFilesOnly(ownFiles);
+    QPalette colors = palette();
+    colors.setBrush(QPalette::Base, ownFiles ? QBrush(OwnFilesBackground())
+                                             : QApplication::palette().brush(QPalette::Base));
+    setPalette(colors);
+}
+
+void CSongFileList::ApplySortMark(const SortMark& mark) {
+    header()->setSortIndicatorShown(true);
+    header()->setSortIndicator(mark.column,
+                               mark.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    model_.Reset();
+}
+
+std::vector<size_t> CSongFileList::SelectedRows() const {
+    std::vector<size_t> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows()) {
+        rows.push_back(static_cast<size_t>(index.row()));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void CSongFileList::ShowSelectionSummary() {
+    if (!events_.summaryChanged) {
+        return;
+    }
+    // The target pane counts its selection; the source pane its check marks.
+    const bool countChecked = property("controlId").toInt() == 1000;
+    const std::string text =
+        pane_.SelectionSummary(countChecked ? pane_.CheckedRows() : SelectedRows());
+    events_.summaryChanged(QString::fromStdString(text));
+}
+
+void CSongFileList::OpenItem(int row) {
+    if (row < 0) {
+        return;
+    }
+    const bool folder = pane_.IsFolderRow(static_cast<size_t>(row));
+    if (pane_.OpenRow(static_cast<size_t>(row)).ok() && folder) {
+        model_.Reset();
+        ShowSelectionSummary();
+        if (events_.listed) {
+            events_.listed();
+        }
+    }
+}
+
+void CSongFileList::DeleteSelected(bool permanent) {
+    const std::vector<size_t> rows = SelectedRows();
+    if (rows.empty()) {
+        return;
+    }
+    pane_.DeleteRows(rows, permanent);
+    ListDirectory();
+    if (events_.filesChanged) {
+        events_.filesChanged();
+    }
+}
+
+void CSongFileList::CreateNewFolder() {
+    // The new folder's name is typed into an editor on a row below the last one.
+    const int rows = model_.rowCount();
+    const QRect last = rows > 0 ? visualRect(model_.index(rows - 1, 0)) : QRect(0, 0, 0, 0);
+    const int rowHeight = rows > 0 ? last.height() : fontMetrics().height() + 4;
+    const QRect cell(0, rows > 0 ? last.bottom() + 1 : 0, columnWidth(0), rowHeight);
+    auto* editor = new CInPlaceEdit(
+        viewport(), -1, 0, QStringLiteral("NewFolder"), viewport()->width(),
+        [this](const CInPlaceEdit::Result& result) {
+            cellEditor_ = nullptr;
+            if (result.text && pane_.CreateFolder(result.text->toStdString()).ok()) {
+                ListDirectory();
+                if (events_.filesChanged) {
+                    events_.filesChanged();
+                }
+            }
+        });
+    editor->setGeometry(cell);
+    editor->show();
+    editor->selectAll();
+    editor->setFocus();
+    cellEditor_ = editor;
+}
+
+void CSongFileList::BeginCellEdit(int row, int column) {
+    if (row < 0 || row >= model_.rowCount() || column < SongPane::kTitleColumn ||
+        column > SongPane::kFormatColumn || columnWidth(column) <= 4) {
+        return;
+    }
+    const QModelIndex index = model_.index(row, column);
+    scrollTo(index);
+    QRect cell = visualRect(index);
+    cell.adjust(2, -1, -1, 1);
+    cell.setRight(std::min(cell.right(), viewport()->width() - 1));
+    auto* editor =
+        new CInPlaceEdit(viewport(), row, column, model_.data(index, Qt::DisplayRole).toString(),
+                         viewport()->width(), [this](const CInPlaceEdit::Result& result) {
+                             cellEditor_ = nullptr;
+                             OnCellEditEnd(result.row, result.column, result.text, result.endKey);
+                         });
+    editor->setAlignment(model_.data(index, Qt::TextAlignmentRole).value<Qt::Alignment>());
+    editor->setGeometry(cell);
+    editor->show();
+    editor->selectAll();
+    editor->setFocus();
+    cellEditor_ = editor;
+}
+
+void CSongFileList::OnCellEditEnd(int row, int column, const std::optional<QString>& text,
+                                  int key) {
+    std::optional<std::string> utf8;
+    if (text) {
+        utf8 = text->toStdString();
+    }
+    const CellEditOutcome outcome =
+        pane_.EndCellEdit(static_cast<size_t>(row), column, utf8, ToEndKey(key));
+    model_.RowChanged(static_cast<size_t>(row));
+    selectionModel()->clearSelection();
+    if (outcome.tagWritten && events_.filesChanged) {
+        events_.filesChanged();
+    }
+    if (outcome.nextRow) {
+        const int nextRow = static_cast<int>(*outcome.nextRow);
+        const int nextColumn = outcome.nextColumn;
+        // The finished editor is still being torn down; open the next one after it.
+        QTimer::singleShot(0, this, [this, nextRow, nextColumn] {
+            selectionModel()->select(model_.index(nextRow, 0), QItemSelectionModel::ClearAndSelect |
+                                                                   QItemSelectionModel::Rows);
+            setCurrentIndex(model_.index(nextRow, nextColumn));
+            BeginCellEdit(nextRow, nextColumn);
+        });
+    }
+}
+
+void CSongFileList::RenameByTag() {
+    pane_.RenameByTag();
+    ListDirectory();
+}
+
+bool CSongFileList::HighlightDropTarget(const QPoint& globalPoint) {
+    const QModelIndex index = indexAt(viewport()->mapFromGlobal(globalPoint));
+    if (index.isValid() && !pane_.rows().IsPlaceholder(static_cast<size_t>(index.row())) &&
+        pane_.IsFolderRow(static_cast<size_t>(index.row()))) {
+        model_.SetDropRow(static_cast<size_t>(index.row()));
+        return true;
+    }
+    model_.SetDropRow(std::nullopt);
+    return false;
+}
+
+std::string CSongFileList::GetDropPath() {
+    const std::string path = pane_.DropPath(model_.dropRow());
+    model_.SetDropRow(std::nullopt);
+    return path;
+}
+
+bool CSongFileList::IsCheckArea(const QModelIndex& index, const QPoint& point) const {
+    if (!index.isValid() || index.column() != 0) {
+        return false;
+    }
+    // The check box sits left of the icon; everything up to the icon counts.
+    const QRect cell = visualRect(index);
+    return point.x() < cell.left() + style()->pixelMetric(QStyle::PM_IndicatorWidth) + 6;
+}
+
+void CSongFileList::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (events_.activated) {
+        events_.activated();
+    }
+    if (index.isValid() && pane_.rows().IsPlaceholder(static_cast<size_t>(index.row()))) {
+        selectionModel()->clearSelection();
+        return;
+    }
+    if (event->button() == Qt::LeftButton && IsCheckArea(index, event->position().toPoint())) {
+        const auto row = static_cast<size_t>(index.row());
+        if ((event->modifiers() & Qt::ShiftModifier) && model_.checkAnchor()) {
+            pane_.CheckRange(*model_.checkAnchor(), row);
+            model_.Reset();
+            ShowSelectionSummary();
+            return;
+        }
+        const bool checked = pane_.rows().IsChecked(row);
+        model_.setData(model_.index(index.row(), 0), checked ? Qt::Unchecked : Qt::Checked,
+                       Qt::CheckStateRole);
+        selectionModel()->select(index, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+        return;
+    }
+    QTreeView::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && index.isValid() &&
+        index.column() >= SongPane::kTitleColumn && index.column() <= SongPane::kFormatColumn &&
+        !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
+        BeginCellEdit(index.row(), index.column());
+    }
+}
+
+void CSongFileList::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid() || pane_.rows().IsPlaceholder(static_cast<size_t>(index.row()))) {
+        return;
+    }
+    if (index.column() == 0) {
+        OpenItem(index.row());
+    }
+}
+
+void CSongFileList::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Insert:
+            CreateNewFolder();
+            return;
+        case Qt::Key_Delete:
+            DeleteSelected(event->modifiers() & Qt::ShiftModifier);
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (state() != QAbstractItemView::EditingState && SelectedRows().size() == 1) {
+                OpenItem(static_cast<int>(SelectedRows().front()));
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void CSongFileList::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* remove = menu.addAction(QStringLiteral("Delete"));
+    remove->setData(kMenuDeleteId);
+    QAction* newFolder = menu.addAction(QStringLiteral("NewFolder"));
+    newFolder->setData(kMenuNewFolderId);
+    const bool permanent = QApplication::keyboardModifiers() & Qt::ShiftModifier;
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == remove) {
+        DeleteSelected(permanent);
+    } else if (chosen == newFolder) {
+        CreateNewFolder();
+    }
+}
+
+void CSongFileList::focusInEvent(QFocusEvent* event) {
+    QTreeView::focusInEvent(event);
+    if (events_.activated) {
+        events_.activated();
+    }
+}
+
+void CSongFileList::scrollContentsBy(int dx, int dy) {
+    // The cell editor does not move with the rows: scrolling ends it.
+    if (cellEditor_ != nullptr) {
+        setFocus(Qt::OtherFocusReason);
+    }
+    QTreeView::scrollContentsBy(dx, dy);
+}
+
+}  // namespace tunovex

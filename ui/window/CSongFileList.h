@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QTreeView>
+
+#include <functional>
+#include <optional>
+
+#include "ui/SongPane.h"
+#include "ui/window/SongRowItemModel.h"
+
+namespace tunovex {
+
+class QtShell;
+
+// What a pane tells its main window.
+struct PaneEvents {
+    std::function<void()> activated;                     // the pane took the focus or a click
+    std::function<void(const QString&)> summaryChanged;  // ShowSelectionSummary's text
+    std::function<void()> listed;        // a listing finished (free space, path box)
+    std::function<void()> filesChanged;  // files changed on disk: a pane showing them lists again
+};
+
+// A song file pane: the window over a SongPane. Clicks, keys and the cell editor are forwarded to
+// the pane's logic; the rows come from SongRowItemModel.
+class CSongFileList : public QTreeView {
+public:
+    static constexpr int kMenuDeleteId = 32771;
+    static constexpr int kMenuNewFolderId = 32772;
+
+    CSongFileList(SongPane& pane, QtShell& shell, const CodePage& codePage, int controlId,
+                  QWidget* parent = nullptr);
+
+    void SetEvents(PaneEvents events) { events_ = std::move(events); }
+    SongPane& pane() { return pane_; }
+    SongRowItemModel& rowModel() { return model_; }
+
+    bool ListDirectory();
+    // Lists the items again (own-files mode or check marks changed).
+    void RebuildList();
+    void SetOwnFilesMode(bool ownFiles);
+    void OpenItem(int row);
+    void ShowSelectionSummary();
+    std::vector<size_t> SelectedRows() const;
+    void DeleteSelected(bool permanent);
+    void CreateNewFolder();
+    void BeginCellEdit(int row, int column);
+    void RenameByTag();
+    // Drop feedback at a global point: true when it lies on a folder row, which is highlighted.
+    bool HighlightDropTarget(const QPoint& globalPoint);
+    // The folder a drop goes to; clears the highlight.
+    std::string GetDropPath();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void OnCellEditEnd(int row, int column, const std::optional<QString>& text, int key);
+    void ApplySortMark(const SortMark& mark);
+    bool IsCheckArea(const QModelIndex& index, const QPoint& point) const;
+
+    SongPane& pane_;
+    const CodePage& codePage_;
+    SongRowItemModel model_;
+    PaneEvents events_;
+    QWidget* cellEditor_ = nullptr;
+};
+
+}  // namespace tunovex

@@ -5,8 +5,10 @@
 namespace tunovex {
 
 SongKind KindOfName(std::string_view fileName) {
-    const std::string lower = LowerName(fileName);
-    const std::string_view name = lower;
+    return KindOfLowerName(LowerName(fileName));
+}
+
+SongKind KindOfLowerName(std::string_view name) {
     if (name.ends_with(".cda")) {
         return SongKind::CdTrack;
     }

@@ -15,6 +15,8 @@ enum class SongKind {
 };
 
 SongKind KindOfName(std::string_view fileName);
+// The same for a name that is already lower-cased.
+SongKind KindOfLowerName(std::string_view lowerName);
 
 // A song for the panes and numbering: any kind but Other, and a CD track only while its
 // directory lies on a CD-ROM drive.

@@ -62,6 +62,7 @@ public:
     bool IsPlaceholder(size_t row) const { return !rows_.at(row).item.has_value(); }
 
     void ClearRows() { rows_.clear(); }
+    void ReserveRows(size_t count) { rows_.reserve(count); }
     // Puts the rows in the order `order` gives: row k becomes the old row order[k].
     void ReorderRows(const std::vector<size_t>& order);
     // Appends a row that shows item `itemIndex`; returns its row number.

@@ -130,15 +130,11 @@ std::string FormatLabel(std::string_view comment) {
     return {};
 }
 
-TagInfo ReadTag(const std::string& path) {
+namespace {
+
+TagInfo ReadTagFrom(const FileDescriptor& file, off_t blockStart) {
     TagInfo info;
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.valid()) {
-        return info;
-    }
     info.opened = true;
-    // Seeking before the start fails, which is how a file shorter than a block says it has none.
-    const off_t blockStart = ::lseek(file.get(), -static_cast<off_t>(TagBlock::kSize), SEEK_END);
     if (blockStart < 0) {
         return info;
     }
@@ -155,6 +151,26 @@ TagInfo ReadTag(const std::string& path) {
     info.singer = block.Singer();
     info.format = FormatLabel(block.Comment());
     return info;
+}
+
+}  // namespace
+
+TagInfo ReadTag(const std::string& path) {
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) {
+        return {};
+    }
+    // Seeking before the start fails, which is how a file shorter than a block says it has none.
+    return ReadTagFrom(file, ::lseek(file.get(), -static_cast<off_t>(TagBlock::kSize), SEEK_END));
+}
+
+TagInfo ReadTag(const std::string& path, int64_t knownLength) {
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) {
+        return {};
+    }
+    return ReadTagFrom(file,
+                       static_cast<off_t>(knownLength - static_cast<int64_t>(TagBlock::kSize)));
 }
 
 Status WriteTag(const std::string& path, std::string_view title, std::string_view singer) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,8 @@ struct TagInfo {
 
 // A file that cannot be read, is shorter than a tag block or does not end in one has no tag.
 TagInfo ReadTag(const std::string& path);
+// The same for a file whose length the caller already knows, one system call fewer.
+TagInfo ReadTag(const std::string& path, int64_t knownLength);
 
 // Writes title and singer into the file's tag block, in place when it has one, otherwise as a new
 // block appended at its end. Album, year, comment and genre stay as they were.

@@ -77,6 +77,8 @@ Status ReadDirectoryItems(const std::string& directory, EntryInfoCache& entryInf
 
     const std::string prefix = atRoot ? std::string() : directory;
     items.reserve(entries.size());
+    long long lastMinute = -1;
+    std::string lastDate;
     for (const RawEntry& raw : entries) {
         SongFileItem item;
         item.path = JoinPath(prefix, raw.name);
@@ -92,20 +94,26 @@ Status ReadDirectoryItems(const std::string& directory, EntryInfoCache& entryInf
             item.type = info.typeName;
         }
         item.size = raw.isFolder ? kFolderSizeText : std::to_string(raw.size);
-        item.date = FormatPaneDate(raw.modified);
+        // Files of one folder are mostly written within the same minutes.
+        if (raw.modified / 60 != lastMinute) {
+            lastMinute = raw.modified / 60;
+            lastDate = FormatPaneDate(raw.modified);
+        }
+        item.date = lastDate;
 
-        const SongKind kind = raw.isFolder ? SongKind::Other : KindOfName(raw.lowerName);
+        const SongKind kind = raw.isFolder ? SongKind::Other : KindOfLowerName(raw.lowerName);
         TagInfo tags;
         if (kind == SongKind::CdgGraphics || kind == SongKind::GraphicsFile) {
             const auto partner = byLowerName.find(BaseName(raw.lowerName) + ".mp3");
             if (partner != byLowerName.end()) {
-                tags = ReadTag(JoinPath(prefix, entries[partner->second].name));
+                const RawEntry& audio = entries[partner->second];
+                tags = ReadTag(JoinPath(prefix, audio.name), audio.size);
             }
             if (!tags.opened) {
                 tags.title = kNoMatchingMp3Title;
             }
         } else if (kind == SongKind::Multiplexed) {
-            tags = ReadTag(item.path);
+            tags = ReadTag(item.path, raw.size);
         }
         CutAtLineFeed(tags.title);
         CutAtLineFeed(tags.singer);

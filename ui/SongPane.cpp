@@ -22,14 +22,22 @@
 namespace tunovex {
 namespace {
 
-std::string UpperBytes(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - ('a' - 'A'));
+unsigned char UpperByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - ('a' - 'A')) : byte;
+}
+
+// Names compared upper-cased as byte strings, without building the upper-cased copies.
+bool UpperLess(std::string_view a, std::string_view b) {
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t k = 0; k < common; ++k) {
+        const unsigned char left = UpperByte(a[k]);
+        const unsigned char right = UpperByte(b[k]);
+        if (left != right) {
+            return left < right;
         }
     }
-    return upper;
+    return a.size() < b.size();
 }
 
 std::string NormalizeDirectory(std::string_view directory) {
@@ -113,6 +121,7 @@ void SongPane::RebuildList() {
 void SongPane::FillFromItems() {
     rows_.SetFillOptions({ownFilesOnly_, showCheckMarks_});
     rows_.ClearRows();
+    rows_.ReserveRows(rows_.items().size());
     const size_t added = rows_.FillRows(true) + rows_.FillRows(false);
     if (added == 0) {
         rows_.AddPlaceholderRow();
@@ -121,13 +130,10 @@ void SongPane::FillFromItems() {
 
 void SongPane::SortByName() {
     const bool descending = nameDescending_;
-    std::vector<std::string> keys;
-    keys.reserve(rows_.items().size());
-    for (const SongFileItem& item : rows_.items()) {
-        keys.push_back(UpperBytes(item.displayName));
-    }
-    const std::vector<size_t> order = ExchangeSortOrder(keys.size(), [&](size_t a, size_t b) {
-        return descending ? keys[b] < keys[a] : keys[a] < keys[b];
+    const std::vector<SongFileItem>& items = rows_.items();
+    const std::vector<size_t> order = ExchangeSortOrder(items.size(), [&](size_t a, size_t b) {
+        return descending ? UpperLess(items[b].displayName, items[a].displayName)
+                          : UpperLess(items[a].displayName, items[b].displayName);
     });
     std::vector<SongFileItem> sorted;
     sorted.reserve(order.size());

@@ -6,15 +6,20 @@
 #include <string>
 
 #include "core/AppLog.h"
+#include "core/CodePage.h"
 #include "core/ProgramPaths.h"
 #include "core/Prompt.h"
 #include "core/SettingsStore.h"
 #include "encode/window/CEncodeProcessDlg.h"
 #include "ui/FolderSettings.h"
+#include "ui/SongPane.h"
 
 class QLabel;
 
 namespace tunovex {
+
+class CSongFileList;
+class QtShell;
 
 struct MainWindowServices {
     SettingsStore& settings;
@@ -32,6 +37,9 @@ public:
     static constexpr int kInitialWidth = 850;
     static constexpr int kInitialHeight = 600;
     static constexpr int kExitButtonId = 1018;
+    static constexpr int kTargetPaneId = 1001;
+    static constexpr int kTargetSummaryId = 1016;
+    static constexpr int kRenameByTagId = 1174;
 
     explicit CManagerDlg(const MainWindowServices& services, QWidget* parent = nullptr);
     ~CManagerDlg() override;
@@ -43,6 +51,7 @@ public:
     const FolderSettings& folders() const { return folders_; }
     void SetTargetFolder(const std::string& folder);
     CEncodeProcessDlg* encodeProcess() const { return encodeProcess_.get(); }
+    CSongFileList* targetPane() const { return targetList_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -56,7 +65,13 @@ private:
     MainWindowServices services_;
     FolderSettings folders_;
     std::unique_ptr<CEncodeProcessDlg> encodeProcess_;
+    std::unique_ptr<QtShell> shell_;
+    CodePage codePage_;
+    SharedColumnOrder columnOrder_;
+    std::unique_ptr<SongPane> target_;
+    CSongFileList* targetList_ = nullptr;
     QLabel* targetLabel_ = nullptr;
+    QLabel* summaryLabel_ = nullptr;
     bool closing_ = false;
 };
 

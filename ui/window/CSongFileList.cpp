@@ -81,6 +81,10 @@ CSongFileList::CSongFileList(SongPane& pane, QtShell& shell, const CodePage& cod
 }
 
 bool CSongFileList::ListDirectory() {
+    if (events_.activePane && events_.activePane() == 0) {
+        return false;
+    }
+    pane_.SetShowCheckMarks(false);
     Status error;
     const bool listed = pane_.ListDirectory(&error);
     if (!listed) {
@@ -96,6 +100,7 @@ bool CSongFileList::ListDirectory() {
 }
 
 void CSongFileList::RebuildList() {
+    pane_.SetShowCheckMarks(events_.activePane && events_.activePane() == 0);
     pane_.RebuildList();
     model_.Reset();
     if (events_.listed) {

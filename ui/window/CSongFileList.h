@@ -18,6 +18,9 @@ struct PaneEvents {
     std::function<void(const QString&)> summaryChanged;  // ShowSelectionSummary's text
     std::function<void()> listed;        // a listing finished (free space, path box)
     std::function<void()> filesChanged;  // files changed on disk: a pane showing them lists again
+    // The main window's active pane, 0 source or 1 target. A pane lists its folder only while
+    // the target pane is active, and shows check marks while the source pane is.
+    std::function<int()> activePane;
 };
 
 // A song file pane: the window over a SongPane. Clicks, keys and the cell editor are forwarded to

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileIconProvider>
+#include <QFileInfo>
 #include <QStorageInfo>
 #include <QUrl>
 
@@ -30,6 +31,18 @@ ShellEntryInfo QtShell::EntryInfo(const std::string& path, bool isFolder) {
         mimeDatabase_.mimeTypeForFile(QString::fromStdString(path), QMimeDatabase::MatchExtension);
     const QString name = mime.name();
     auto typeName = typeNameByMime_.constFind(name);
+    if (mime.isDefault()) {
+        // Unknown to the desktop (".cdg", ".qdx", ".bin"): name the kind after its suffix.
+        const QString suffix = QFileInfo(QString::fromStdString(path)).suffix().toUpper();
+        const QString key = QStringLiteral("suffix/") + suffix;
+        if (!typeNameByMime_.contains(key)) {
+            typeNameByMime_.insert(key, suffix.isEmpty()
+                                            ? std::string("File")
+                                            : (suffix + QStringLiteral(" File")).toStdString());
+        }
+        return {IconIndex(name, QFileIconProvider().icon(QFileIconProvider::File)),
+                typeNameByMime_.value(key)};
+    }
     if (typeName == typeNameByMime_.constEnd()) {
         typeName = typeNameByMime_.insert(name, mime.comment().toStdString());
     }

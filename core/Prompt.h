@@ -33,6 +33,12 @@ public:
     // The chosen path, or nothing when the dialog was cancelled.
     virtual std::optional<std::string> ChooseOpenFile(const FileChoiceRequest& request) = 0;
     virtual std::optional<std::string> ChooseSaveFile(const FileChoiceRequest& request) = 0;
+    // A folder chooser titled `title`, starting at `start`; nothing when cancelled. Prompts
+    // without a folder chooser cancel.
+    virtual std::optional<std::string> ChooseDirectory(const std::string& /*title*/,
+                                                       const std::string& /*start*/) {
+        return std::nullopt;
+    }
 };
 
 // Caption of the windows' own message boxes.

@@ -37,6 +37,12 @@ public:
         saveRequests.push_back(request);
         return NextFileChoice();
     }
+    // Folder choosers take their answers from the file-choice script too.
+    std::optional<std::string> ChooseDirectory(const std::string& title,
+                                               const std::string& start) override {
+        directoryRequests.push_back({title, start});
+        return NextFileChoice();
+    }
 
     // The texts of all message boxes and questions, in order.
     std::vector<std::string> texts() const {
@@ -52,6 +58,7 @@ public:
     std::function<void(const PromptRequest&)> onAsk;
     std::vector<FileChoiceRequest> openRequests;
     std::vector<FileChoiceRequest> saveRequests;
+    std::vector<std::pair<std::string, std::string>> directoryRequests;  // title, start
 
 private:
     std::optional<std::string> NextFileChoice() {

@@ -1,86 +1,338 @@
 #include "ui/window/CManagerDlg.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QVBoxLayout>
+#include <QUrl>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "core/NameResolver.h"
+#include "core/SongNames.h"
+#include "core/window/CIndexTitleDlg.h"
+#include "ui/MainLayout.h"
+#include "ui/window/Artwork.h"
+#include "ui/window/CAboutDlg.h"
+#include "ui/window/CFolderTreeDlg.h"
 #include "ui/window/CSongFileList.h"
 #include "ui/window/QtShell.h"
+#include "ui_102-main-window.h"
 
 namespace tunovex {
+namespace {
+
+constexpr int kSourceComboId = 1005;
+constexpr int kTargetComboId = 1006;
+
+QWidget* ControlById(QWidget* window, int id) {
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+        if (child->property("controlId").toInt() == id) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+// A typed or chosen folder made absolute against the pane's folder, without "." and "..".
+std::string ResolveFolder(const std::string& base, const std::string& folder) {
+    std::filesystem::path path(folder);
+    if (path.is_relative()) {
+        path = std::filesystem::path(base) / path;
+    }
+    std::string normal = path.lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/') {
+        normal.pop_back();
+    }
+    return normal;
+}
+
+}  // namespace
 
 CManagerDlg::CManagerDlg(const MainWindowServices& services, QWidget* parent)
     : QDialog(parent),
       services_(services),
+      ui_(std::make_unique<Ui::MainWindow>()),
       shell_(std::make_unique<QtShell>()),
       codePage_(services.settings.GetString(kSettingsSection, "CodePage", CodePage::kDefaultName)) {
-    setWindowTitle(QStringLiteral("Tunovex"));
+    ui_->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    setSizeGripEnabled(true);
-
-    auto* layout = new QVBoxLayout(this);
-    targetLabel_ = new QLabel(this);
-    layout->addWidget(targetLabel_);
-    target_ = std::make_unique<SongPane>(*shell_, services_.prompt, codePage_, columnOrder_);
-    targetList_ = new CSongFileList(*target_, *shell_, codePage_, kTargetPaneId, this);
-    layout->addWidget(targetList_, 1);
-    auto* bottom = new QHBoxLayout;
-    summaryLabel_ = new QLabel(this);
-    summaryLabel_->setProperty("controlId", kTargetSummaryId);
-    bottom->addWidget(summaryLabel_, 1);
-    auto* renameButton = new QPushButton(QStringLiteral("Rename by TAG"), this);
-    renameButton->setProperty("controlId", kRenameByTagId);
-    bottom->addWidget(renameButton);
-    auto* exitButton = new QPushButton(QStringLiteral("Exit"), this);
-    exitButton->setProperty("controlId", kExitButtonId);
-    bottom->addWidget(exitButton);
-    layout->addLayout(bottom);
-    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
-    connect(renameButton, &QPushButton::clicked, this, [this] { targetList_->RenameByTag(); });
-    targetList_->SetEvents({{},
-                            [this](const QString& text) { summaryLabel_->setText(text); },
-                            [this] {
-                                folders_.pathTarget = target_->directory();
-                                targetLabel_->setText(
-                                    QString::fromStdString(target_->DirectoryText()));
-                            },
-                            [this] { targetList_->ListDirectory(); },
-                            [] { return 1; }});
+    setWindowIcon(Artwork::WindowIcon());
+    ui_->logoButton->setIcon(QIcon(Artwork::Logo()));
+    ui_->logoButton->setIconSize(ui_->logoButton->size());
+    ui_->logoButton->setText(QString());
+    ui_->logoButton->setToolTip(QStringLiteral("ZOKA LOGO "));
+    for (QComboBox* box : {ui_->sourceCombo, ui_->targetCombo}) {
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->lineEdit()->installEventFilter(this);
+    }
+    lists_[kSourcePane] = MakePane(kSourcePane, ui_->sourcePanePlaceholder);
+    lists_[kTargetPane] = MakePane(kTargetPane, ui_->targetPanePlaceholder);
+    WireButtons();
 }
 
 CManagerDlg::~CManagerDlg() {
-    // The pane window uses the pane logic and shell owned here: it goes first.
-    delete targetList_;
+    // The pane windows use the pane logic and shell owned here: they go first.
+    delete lists_[kSourcePane];
+    delete lists_[kTargetPane];
+}
+
+CSongFileList* CManagerDlg::MakePane(int which, QWidget* placeholder) {
+    panes_[static_cast<size_t>(which)] =
+        std::make_unique<SongPane>(*shell_, services_.prompt, codePage_, columnOrder_);
+    auto* list = new CSongFileList(*panes_[static_cast<size_t>(which)], *shell_, codePage_,
+                                   placeholder->property("controlId").toInt(), this);
+    list->setGeometry(placeholder->geometry());
+    list->setVisible(!placeholder->isHidden());
+    delete placeholder;
+    QLabel* summary = which == kSourcePane ? ui_->sourceInfoLabel : ui_->targetInfoLabel;
+    list->SetEvents({[this, which] { activePane_ = which; },
+                     [summary](const QString& text) { summary->setText(text); },
+                     [this, which] {
+                         SongPane& pane = *panes_[static_cast<size_t>(which)];
+                         folderBox(which)->setEditText(
+                             QString::fromStdString(pane.DirectoryText()));
+                         ShowFreeSpace(which, pane.directory());
+                     },
+                     [this, which] {
+                         // Files changed on disk: the other pane lists again when it shows the
+                         // same folder.
+                         const int other = 1 - which;
+                         if (panes_[0]->directory() == panes_[1]->directory()) {
+                             ListPane(other);
+                         }
+                     },
+                     [this] { return activePane_; }});
+    list->SetDropHandler([this](CSongFileList& origin, CSongFileList& target) {
+        const int originPane = origin.property("controlId").toInt() == 1000 ? 0 : 1;
+        const int targetPane = target.property("controlId").toInt() == 1000 ? 0 : 1;
+        ShowFreeSpace(originPane, panes_[static_cast<size_t>(originPane)]->directory());
+        const int previous = activePane_;
+        activePane_ = targetPane;
+        ListPane(targetPane);
+        activePane_ = previous;
+    });
+    return list;
+}
+
+void CManagerDlg::WireButtons() {
+    connect(ui_->targetButton, &QPushButton::clicked, this, [this] { BrowseFolder(kTargetPane); });
+    connect(ui_->sourceButton, &QPushButton::clicked, this, [this] { BrowseFolder(kSourcePane); });
+    connect(ui_->targetCombo, &QComboBox::activated, this, [this](int index) {
+        ChangeFolder(kTargetPane, ui_->targetCombo->itemText(index).toStdString());
+    });
+    connect(ui_->sourceCombo, &QComboBox::activated, this, [this](int index) {
+        ChangeFolder(kSourcePane, ui_->sourceCombo->itemText(index).toStdString());
+    });
+    connect(ui_->logoButton, &QPushButton::clicked, this,
+            [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kMakerWebSite))); });
+    connect(ui_->helpButton, &QPushButton::clicked, this, [this] { OpenHelp(); });
+    connect(ui_->aboutButton, &QPushButton::clicked, this, [this] {
+        CAboutDlg about(this);
+        about.exec();
+    });
+    connect(ui_->logButton, &QPushButton::clicked, this,
+            [this] { OpenWithDesktop(services_.log.path()); });
+    connect(ui_->printButton, &QPushButton::clicked, this, [this] {
+        OpenWithDesktop(ResolveExistingName(panes_[kTargetPane]->directory(), "Juke.txt"));
+    });
+    connect(ui_->exitButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui_->renameByTagButton, &QPushButton::clicked, this,
+            [this] { lists_[kTargetPane]->RenameByTag(); });
+    connect(ui_->targetZokaFileBox, &QCheckBox::clicked, this,
+            [this](bool checked) { SetOwnFiles(kTargetPane, checked); });
+    connect(ui_->sourceZokaFileBox, &QCheckBox::clicked, this,
+            [this](bool checked) { SetOwnFiles(kSourcePane, checked); });
+    connect(ui_->checkAllBox, &QCheckBox::clicked, this, [this](bool checked) {
+        checkAll_ = checked;
+        SongPane& source = *panes_[kSourcePane];
+        for (size_t row = 0; row < source.rows().rowCount(); ++row) {
+            if (!source.rows().IsPlaceholder(row)) {
+                source.rows().SetChecked(row, checked);
+            }
+        }
+        lists_[kSourcePane]->rowModel().Reset();
+    });
+    connect(ui_->refreshButton, &QPushButton::clicked, this, [this] {
+        activePane_ = kSourcePane;
+        ListPane(kSourcePane);
+        activePane_ = kTargetPane;
+        ListPane(kTargetPane);
+        checkAll_ = false;
+        ui_->checkAllBox->setChecked(false);
+    });
+    connect(ui_->indexTitleButton, &QPushButton::clicked, this, [this] { RunIndexTitle(); });
 }
 
 bool CManagerDlg::Initialize() {
     encodeProcess_ = std::make_unique<CEncodeProcessDlg>(this, services_.paths, services_.settings,
                                                          services_.encoderFactory);
     if (!encodeProcess_->IsReady()) {
-        services_.prompt.Ask({"Mp3Enc.ocx not found in '\\WINDOWS\\SYSTEM' Directory !", "Tunovex",
-                              PromptIcon::Warning, PromptButtons::Ok});
+        services_.prompt.Ask({"Mp3Enc.ocx not found in '\\WINDOWS\\SYSTEM' Directory !",
+                              kWindowCaption, PromptIcon::Warning, PromptButtons::Ok});
         return false;
     }
-    folders_ = LoadFolderSettings(services_.settings, services_.defaultFolder);
+    for (const int which : {kSourcePane, kTargetPane}) {
+        FolderTreeHost host{
+            [this, which] { return folderBox(which)->currentText(); },
+            [this, which](const QString& folder) {
+                panes_[static_cast<size_t>(which)]->SetDirectory(folder.toStdString());
+            },
+            [this, which](const QString& folder) {
+                activePane_ = which;
+                panes_[static_cast<size_t>(which)]->SetDirectory(folder.toStdString());
+                ListPane(which);
+            }};
+        trees_[static_cast<size_t>(which)] =
+            new CFolderTreeDlg(which, std::move(host), services_.prompt, this);
+        trees_[static_cast<size_t>(which)]->hide();
+    }
+
+    const FolderSettings folders = LoadFolderSettings(services_.settings, services_.defaultFolder);
+    panes_[kSourcePane]->SetDirectory(folders.pathSource);
+    panes_[kTargetPane]->SetDirectory(folders.pathTarget);
+    for (const std::string& folder : folders.sourceFolders) {
+        ui_->sourceCombo->addItem(QString::fromStdString(folder));
+    }
+    for (const std::string& folder : folders.targetFolders) {
+        ui_->targetCombo->addItem(QString::fromStdString(folder));
+    }
+    ui_->sourceCombo->setEditText(QString::fromStdString(panes_[kSourcePane]->DirectoryText()));
+    ui_->targetCombo->setEditText(QString::fromStdString(panes_[kTargetPane]->DirectoryText()));
+    for (const int which : {kSourcePane, kTargetPane}) {
+        trees_[static_cast<size_t>(which)]->setFolder(folderBox(which)->currentText());
+    }
+
     PlaceOnDesktop();
-    SetTargetFolder(folders_.pathTarget);
+    activePane_ = kTargetPane;
+    ListPane(kTargetPane);
+    ShowFreeSpace(kTargetPane, panes_[kTargetPane]->directory());
     services_.log.Append("%s", "Tunovex Start");
     // An existing folder is fine; a download into a missing one reports its own error.
     ::mkdir(services_.paths.fileDownDirectory().c_str(), 0755);
+    initialized_ = true;
     return true;
 }
 
-void CManagerDlg::SetTargetFolder(const std::string& folder) {
-    folders_.pathTarget = folder;
-    targetLabel_->setText(QString::fromStdString(folder));
-    target_->SetDirectory(folder);
-    targetList_->ListDirectory();
+QComboBox* CManagerDlg::folderBox(int which) const {
+    return which == kSourcePane ? ui_->sourceCombo : ui_->targetCombo;
+}
+
+QLabel* CManagerDlg::freeSpaceLabel(int which) const {
+    return which == kSourcePane ? ui_->sourceDiscInfoLabel : ui_->targetDiscInfoLabel;
+}
+
+FolderSettings CManagerDlg::CurrentFolders() const {
+    FolderSettings folders;
+    folders.pathSource = panes_[kSourcePane]->directory();
+    folders.pathTarget = panes_[kTargetPane]->directory();
+    for (int k = 0; k < ui_->sourceCombo->count(); ++k) {
+        folders.sourceFolders.push_back(ui_->sourceCombo->itemText(k).toStdString());
+    }
+    for (int k = 0; k < ui_->targetCombo->count(); ++k) {
+        folders.targetFolders.push_back(ui_->targetCombo->itemText(k).toStdString());
+    }
+    return folders;
+}
+
+void CManagerDlg::ListPane(int which) {
+    lists_[static_cast<size_t>(which)]->ListDirectory();
+}
+
+bool CManagerDlg::ChangeFolder(int which, const std::string& folder) {
+    SongPane& pane = *panes_[static_cast<size_t>(which)];
+    const std::string resolved = ResolveFolder(pane.directory(), folder);
+    struct stat info {};
+    int error = 0;
+    if (folder.empty()) {
+        error = ENOENT;
+    } else if (::stat(resolved.c_str(), &info) != 0) {
+        error = errno;
+    } else if (!S_ISDIR(info.st_mode)) {
+        error = ENOTDIR;
+    } else if (::access(resolved.c_str(), R_OK | X_OK) != 0) {
+        error = errno;
+    }
+    QComboBox* box = folderBox(which);
+    if (error != 0) {
+        services_.prompt.Ask(
+            {std::strerror(error), kWindowCaption, PromptIcon::Warning, PromptButtons::Ok});
+        box->lineEdit()->deselect();
+        return false;
+    }
+    box->insertItem(0, QString::fromStdString(pane.DirectoryText()));
+    activePane_ = which;
+    pane.SetDirectory(resolved);
+    trees_[static_cast<size_t>(which)]->setFolder(QString::fromStdString(pane.DirectoryText()));
+    box->setEditText(QString::fromStdString(pane.DirectoryText()));
+    ListPane(which);
+    if (which == kSourcePane) {
+        checkAll_ = false;
+        ui_->checkAllBox->setChecked(false);
+    }
+    return true;
+}
+
+void CManagerDlg::BrowseFolder(int which) {
+    activePane_ = which;
+    const std::optional<std::string> chosen = services_.prompt.ChooseDirectory(
+        which == kTargetPane ? "Target Directory" : "Source Directory",
+        panes_[static_cast<size_t>(which)]->directory());
+    if (chosen && !chosen->empty()) {
+        ChangeFolder(which, *chosen);
+    }
+}
+
+void CManagerDlg::ShowFreeSpace(int which, const std::string& path) {
+    const VolumeSpace space = shell_->SpaceOf(path);
+    freeSpaceLabel(which)->setText(
+        QString::fromStdString(FreeSpaceText(space.rootPath, space.bytesFree)));
+}
+
+void CManagerDlg::OpenHelp() {
+    const std::string help = services_.paths.helpPagePath();
+    if (::access(help.c_str(), R_OK) != 0 || !shell_->Open(help, ".").ok()) {
+        services_.prompt.Ask({"The Help file not found ! (Help.htm)", kWindowCaption,
+                              PromptIcon::Warning, PromptButtons::Ok});
+    }
+}
+
+void CManagerDlg::OpenWithDesktop(const std::string& path) {
+    shell_->Open(path, panes_[kTargetPane]->directory());
+}
+
+void CManagerDlg::SetOwnFiles(int which, bool ownFiles) {
+    lists_[static_cast<size_t>(which)]->SetOwnFilesMode(ownFiles);
+    activePane_ = which;
+    ListPane(which);
+    lists_[kTargetPane]->viewport()->update();
+}
+
+void CManagerDlg::RunIndexTitle() {
+    LibraryCatalog catalog(services_.prompt);
+    IndexTitleDialogServices dialogServices{catalog, services_.prompt,
+                                            panes_[kTargetPane]->directory()};
+    if (!RunIndexTitleDialog(indexTitleChoices_, dialogServices, this)) {
+        return;
+    }
+    const IndexTitleOutcome outcome = ApplyIndexTitleChoices(
+        indexTitleChoices_, panes_[kSourcePane]->rows(), services_.prompt, codePage_);
+    lists_[kSourcePane]->rowModel().Reset();
+    if (outcome.imported && panes_[kSourcePane]->directory() == panes_[kTargetPane]->directory()) {
+        ListPane(kTargetPane);
+    }
 }
 
 void CManagerDlg::PlaceOnDesktop() {
@@ -95,17 +347,61 @@ void CManagerDlg::PlaceOnDesktop() {
     move(x, y);
 }
 
+void CManagerDlg::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (NeedsSnap(width(), height())) {
+        const QSize frame = frameGeometry().size() - size();
+        resize(kSnapOuterWidth - frame.width(), kSnapOuterHeight - frame.height());
+        return;
+    }
+    ApplyLayout();
+}
+
+void CManagerDlg::ApplyLayout() {
+    for (const ControlPlacement& placement : MainWindowLayout(width(), height())) {
+        QWidget* control = ControlById(this, placement.id);
+        if (control == nullptr) {
+            continue;
+        }
+        QRect geometry = control->geometry();
+        geometry.moveTo(placement.x.value_or(geometry.x()), placement.y.value_or(geometry.y()));
+        geometry.setSize({placement.width.value_or(geometry.width()),
+                          placement.height.value_or(geometry.height())});
+        control->setGeometry(geometry);
+    }
+}
+
+bool CManagerDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            for (const int which : {kSourcePane, kTargetPane}) {
+                if (watched == folderBox(which)->lineEdit()) {
+                    ChangeFolder(which, folderBox(which)->currentText().toStdString());
+                    return true;
+                }
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void CManagerDlg::Shutdown() {
-    SaveFolderSettings(services_.settings, folders_);
+    SaveFolderSettings(services_.settings, CurrentFolders());
     services_.log.Append("%s", "Tunovex End\r\n");
     closing_ = true;
+    for (CFolderTreeDlg*& tree : trees_) {
+        delete tree;
+        tree = nullptr;
+    }
     encodeProcess_.reset();
 }
 
 void CManagerDlg::closeEvent(QCloseEvent* event) {
-    if (!closing_) {
+    if (!closing_ && initialized_) {
         Shutdown();
     }
+    closing_ = true;
     QDialog::closeEvent(event);
 }
 

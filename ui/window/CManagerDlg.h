@@ -2,11 +2,13 @@
 
 #include <QDialog>
 
+#include <array>
 #include <memory>
 #include <string>
 
 #include "core/AppLog.h"
 #include "core/CodePage.h"
+#include "core/IndexTitleChoices.h"
 #include "core/ProgramPaths.h"
 #include "core/Prompt.h"
 #include "core/SettingsStore.h"
@@ -14,10 +16,16 @@
 #include "ui/FolderSettings.h"
 #include "ui/SongPane.h"
 
+class QComboBox;
 class QLabel;
+
+namespace Ui {
+class MainWindow;
+}
 
 namespace tunovex {
 
+class CFolderTreeDlg;
 class CSongFileList;
 class QtShell;
 
@@ -30,49 +38,75 @@ struct MainWindowServices {
     std::string defaultFolder;  // a pane folder that was never saved starts here
 };
 
-// The main window, "Tunovex". It owns the engine's hidden windows for the whole run; closing it
-// runs the shutdown sequence.
+// The main window, "Tunovex": the target pane with its folder box, the shop, help, log and
+// rename buttons, and the engine's controls created hidden but wired. It owns the engine's
+// hidden windows for the whole run; closing it runs the shutdown sequence.
 class CManagerDlg : public QDialog {
 public:
+    static constexpr int kDialogId = 102;
     static constexpr int kInitialWidth = 850;
     static constexpr int kInitialHeight = 600;
-    static constexpr int kExitButtonId = 1018;
-    static constexpr int kTargetPaneId = 1001;
-    static constexpr int kTargetSummaryId = 1016;
-    static constexpr int kRenameByTagId = 1174;
+    static constexpr int kSourcePane = 0;
+    static constexpr int kTargetPane = 1;
 
     explicit CManagerDlg(const MainWindowServices& services, QWidget* parent = nullptr);
     ~CManagerDlg() override;
 
-    // Creates the hidden windows, reads the folder settings and logs the start. False when the
-    // encoder component is missing: the user has been told and the program must end.
+    // Creates the hidden windows, reads the folder settings, lists the target pane and logs the
+    // start. False when the encoder component is missing: the user has been told and the
+    // program must end.
     bool Initialize();
 
-    const FolderSettings& folders() const { return folders_; }
-    void SetTargetFolder(const std::string& folder);
+    int activePane() const { return activePane_; }
+    CSongFileList* pane(int which) const { return lists_[static_cast<size_t>(which)]; }
     CEncodeProcessDlg* encodeProcess() const { return encodeProcess_.get(); }
-    CSongFileList* targetPane() const { return targetList_; }
+    CFolderTreeDlg* folderTree(int which) const { return trees_[static_cast<size_t>(which)]; }
+    QComboBox* folderBox(int which) const;
+    QLabel* freeSpaceLabel(int which) const;
+    FolderSettings CurrentFolders() const;
+
+    // Changes a pane's folder as the browse button, the folder box and a typed path do: the
+    // previous folder goes to the top of the box, the pane is listed. A folder that cannot be
+    // opened is reported and nothing changes.
+    bool ChangeFolder(int which, const std::string& folder);
+    // The browse button of a pane: a folder chooser, then ChangeFolder.
+    void BrowseFolder(int which);
+    // " (%s)  %3.2f Gb Free" of the volume holding `path`, beside pane `which`.
+    void ShowFreeSpace(int which, const std::string& path);
+    void OpenHelp();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     // Esc would end the dialog; it is ignored until the window is closing.
     void reject() override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    CSongFileList* MakePane(int which, QWidget* placeholder);
+    void WireButtons();
     void Shutdown();
     void PlaceOnDesktop();
+    void ApplyLayout();
+    void ListPane(int which);
+    void SetOwnFiles(int which, bool ownFiles);
+    void RunIndexTitle();
+    void OpenWithDesktop(const std::string& path);
 
     MainWindowServices services_;
-    FolderSettings folders_;
-    std::unique_ptr<CEncodeProcessDlg> encodeProcess_;
+    std::unique_ptr<Ui::MainWindow> ui_;
     std::unique_ptr<QtShell> shell_;
     CodePage codePage_;
     SharedColumnOrder columnOrder_;
-    std::unique_ptr<SongPane> target_;
-    CSongFileList* targetList_ = nullptr;
-    QLabel* targetLabel_ = nullptr;
-    QLabel* summaryLabel_ = nullptr;
+    std::array<std::unique_ptr<SongPane>, 2> panes_;
+    std::array<CSongFileList*, 2> lists_{};
+    std::array<CFolderTreeDlg*, 2> trees_{};
+    std::unique_ptr<CEncodeProcessDlg> encodeProcess_;
+    IndexTitleChoices indexTitleChoices_;
+    int activePane_ = kTargetPane;
     bool closing_ = false;
+    bool checkAll_ = false;
+    bool initialized_ = false;
 };
 
 }  // namespace tunovex

@@ -2,18 +2,24 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
+#include <QDragMoveEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
 
+#include "ui/window/Artwork.h"
 #include "ui/window/CInPlaceEdit.h"
 #include "ui/window/QtShell.h"
 
 namespace tunovex {
 namespace {
+
+constexpr const char* kRowsMimeType = "application/x-tunovex-pane-rows";
 
 constexpr int kColumnWidths[kPaneColumnCount] = {210, 170, 130, 70, 70, 110, 130};
 
@@ -64,6 +70,8 @@ CSongFileList::CSongFileList(SongPane& pane, QtShell& shell, const CodePage& cod
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(false);
     header()->setSectionsClickable(true);
     header()->setStretchLastSection(false);
     for (size_t column = 0; column < kPaneColumnCount; ++column) {
@@ -364,6 +372,86 @@ void CSongFileList::scrollContentsBy(int dx, int dy) {
         setFocus(Qt::OtherFocusReason);
     }
     QTreeView::scrollContentsBy(dx, dy);
+}
+
+void CSongFileList::startDrag(Qt::DropActions /*supportedActions*/) {
+    const std::vector<size_t> rows = SelectedRows();
+    if (rows.empty() || pane_.rows().IsPlaceholder(rows.front())) {
+        return;
+    }
+    auto* mime = new QMimeData;
+    QList<QUrl> urls;
+    for (const size_t row : rows) {
+        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(pane_.RowPath(row))));
+    }
+    mime->setUrls(urls);
+    mime->setData(QString::fromLatin1(kRowsMimeType),
+                  QByteArray::number(property("controlId").toInt()));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mime);
+    if (rows.size() < 2) {
+        drag->setPixmap(
+            model_.data(model_.index(static_cast<int>(rows.front()), 0), Qt::DecorationRole)
+                .value<QIcon>()
+                .pixmap(16, 16));
+        drag->setHotSpot(QPoint(8, 8));
+    } else {
+        drag->setPixmap(Artwork::MultiFileDrag());
+        drag->setHotSpot(QPoint(16, 16));
+    }
+    if (events_.activated) {
+        events_.activated();
+    }
+    drag->exec(Qt::CopyAction);
+}
+
+bool CSongFileList::AcceptsDropFrom(const QObject* origin, const QPoint& globalPoint) {
+    const bool onFolder = HighlightDropTarget(globalPoint);
+    return dynamic_cast<const CSongFileList*>(origin) != nullptr && (origin != this || onFolder);
+}
+
+void CSongFileList::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasFormat(QString::fromLatin1(kRowsMimeType))) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void CSongFileList::dragMoveEvent(QDragMoveEvent* event) {
+    if (AcceptsDropFrom(event->source(), viewport()->mapToGlobal(event->position().toPoint()))) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void CSongFileList::dragLeaveEvent(QDragLeaveEvent* event) {
+    model_.SetDropRow(std::nullopt);
+    QTreeView::dragLeaveEvent(event);
+}
+
+void CSongFileList::dropEvent(QDropEvent* event) {
+    auto* origin = dynamic_cast<CSongFileList*>(event->source());
+    if (origin == nullptr ||
+        !AcceptsDropFrom(origin, viewport()->mapToGlobal(event->position().toPoint()))) {
+        model_.SetDropRow(std::nullopt);
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    DropSelectionFrom(*origin);
+}
+
+void CSongFileList::DropSelectionFrom(CSongFileList& origin) {
+    const std::string destination = GetDropPath();
+    origin.pane().CopyRowsTo(origin.SelectedRows(), destination);
+    origin.selectionModel()->clearSelection();
+    if (dropHandler_) {
+        dropHandler_(origin, *this);
+    } else {
+        ListDirectory();
+    }
 }
 
 }  // namespace tunovex

@@ -34,6 +34,9 @@ public:
                   QWidget* parent = nullptr);
 
     void SetEvents(PaneEvents events) { events_ = std::move(events); }
+    // Called on the pane under the cursor after a drop copied `origin`'s selection into it.
+    using DropHandler = std::function<void(CSongFileList& origin, CSongFileList& target)>;
+    void SetDropHandler(DropHandler handler) { dropHandler_ = std::move(handler); }
     SongPane& pane() { return pane_; }
     SongRowItemModel& rowModel() { return model_; }
 
@@ -52,6 +55,8 @@ public:
     bool HighlightDropTarget(const QPoint& globalPoint);
     // The folder a drop goes to; clears the highlight.
     std::string GetDropPath();
+    // The drop itself: copies `origin`'s selected rows to GetDropPath and lists again.
+    void DropSelectionFrom(CSongFileList& origin);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -60,16 +65,25 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void OnCellEditEnd(int row, int column, const std::optional<QString>& text, int key);
     void ApplySortMark(const SortMark& mark);
     bool IsCheckArea(const QModelIndex& index, const QPoint& point) const;
+    // True when a drag from `origin` may drop at `globalPoint`: anywhere on another pane, on a
+    // folder row of its own pane. Highlights the folder row under the point.
+    bool AcceptsDropFrom(const QObject* origin, const QPoint& globalPoint);
 
     SongPane& pane_;
     const CodePage& codePage_;
     SongRowItemModel model_;
     PaneEvents events_;
+    DropHandler dropHandler_;
     QWidget* cellEditor_ = nullptr;
 };
 

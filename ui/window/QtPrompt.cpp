@@ -113,4 +113,14 @@ PromptAnswer QtPrompt::Ask(const PromptRequest& request) {
     return FromQtButton(box.exec());
 }
 
+std::optional<std::string> QtPrompt::ChooseDirectory(const std::string& title,
+                                                     const std::string& start) {
+    const QString chosen = QFileDialog::getExistingDirectory(
+        parent_.data(), QString::fromStdString(title), QString::fromStdString(start));
+    if (chosen.isEmpty()) {
+        return std::nullopt;
+    }
+    return chosen.toStdString();
+}
+
 }  // namespace tunovex

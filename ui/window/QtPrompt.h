@@ -15,6 +15,8 @@ public:
     PromptAnswer Ask(const PromptRequest& request) override;
     std::optional<std::string> ChooseOpenFile(const FileChoiceRequest& request) override;
     std::optional<std::string> ChooseSaveFile(const FileChoiceRequest& request) override;
+    std::optional<std::string> ChooseDirectory(const std::string& title,
+                                               const std::string& start) override;
 
 private:
     QPointer<QWidget> parent_;

@@ -1,0 +1,20 @@
+#include "ui/window/CAboutDlg.h"
+
+#include "ui/window/Artwork.h"
+#include "ui_100-about.h"
+
+namespace tunovex {
+
+CAboutDlg::CAboutDlg(QWidget* parent, CHyperLink::Opener opener)
+    : QDialog(parent), ui_(std::make_unique<Ui::AboutDialog>()) {
+    ui_->setupUi(this);
+    ui_->icon->setPixmap(Artwork::WindowIcon().pixmap(64, 64));
+    link_ = new CHyperLink(QString::fromLatin1(kMakerWebSite), this, std::move(opener));
+    ui_->textLayout->replaceWidget(ui_->linkPlaceholder, link_);
+    delete ui_->linkPlaceholder;
+    connect(ui_->okButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+CAboutDlg::~CAboutDlg() = default;
+
+}  // namespace tunovex

@@ -18,12 +18,22 @@ constexpr int kMemoryPresetRepeats = 4;
 
 }  // namespace
 
+namespace {
+
+// Whole sectors of four packs, as a disc holds them and the conversion reads them.
+size_t PackCount(double seconds) {
+    const auto packs = static_cast<size_t>(std::ceil(seconds * CdgStream::kPacksPerSecond));
+    return (packs + 3) / 4 * 4;
+}
+
+}  // namespace
+
 CdgStream::CdgStream(double seconds)
-    : packs_(static_cast<size_t>(std::ceil(seconds * kPacksPerSecond)), Pack{}),
-      used_(packs_.size(), false) {}
+    : packs_(PackCount(seconds), Pack{}), used_(packs_.size(), false) {}
 
 void CdgStream::SetTime(double seconds) {
-    cursor_ = seconds <= 0 ? 0 : static_cast<size_t>(std::lround(seconds * kPacksPerSecond));
+    // The small margin keeps a time such as 0.1 s from landing one pack early.
+    cursor_ = seconds <= 0 ? 0 : static_cast<size_t>(seconds * kPacksPerSecond + 1e-6);
 }
 
 void CdgStream::Put(uint8_t instruction, const std::array<uint8_t, 16>& data) {

@@ -33,7 +33,9 @@ int RunMuxVerb(const Arguments& args, CliStreams& io) {
     request.targetDirectory = args[1];
     request.mode = SongFileMode::WithGraphics;
     request.keyFilePath = paths.keyFilePath();
-    request.source.paneDirectory = std::string(DirectoryOf(args[0]));
+    // The log names the MP3's folder as the source folder.
+    request.source.paneDirectory =
+        args[0].find(kPathSeparator) == std::string::npos ? "." : std::string(DirectoryOf(args[0]));
     for (size_t i = 2; i < args.size(); i += 2) {
         const std::string& value = args[i + 1];
         if (args[i] == "--graphics" && !value.empty()) {

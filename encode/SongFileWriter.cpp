@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "core/AppLog.h"
 #include "core/AtomicFile.h"

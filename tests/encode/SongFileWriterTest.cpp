@@ -332,6 +332,17 @@ TEST_F(SongFileWriterTest, GraphicsFileBesideTheSourceOrNone) {
     EXPECT_TRUE(prompt.requests.empty());
 }
 
+TEST_F(SongFileWriterTest, UnreadableGraphicsFileStopsTheSongFile) {
+    Source("", TagBlockBytes());
+    SongFileRequest request = Request(SongFileMode::WithGivenGraphics);
+    request.graphicsPath = sourceDir.path();  // there, but cannot be read as a file
+    EXPECT_EQ(writer.WriteSongFile(request).code(), StatusCode::IoError);
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    EXPECT_EQ(prompt.requests[0].icon, PromptIcon::Error);
+    EXPECT_TRUE(std::filesystem::is_empty(target.path()));
+    EXPECT_TRUE(catalog.entries().empty());
+}
+
 TEST_F(SongFileWriterTest, ModeNothingWritesOnlyTheLogLine) {
     Source("", TagBlockBytes());
     ASSERT_TRUE(writer.WriteSongFile(Request(SongFileMode::Nothing)).ok());

@@ -27,6 +27,7 @@ int RunSplitVerb(const Arguments& args, CliStreams& io);
 int RunCdgToRwVerb(const Arguments& args, CliStreams& io);
 int RunQdxVerb(const Arguments& args, CliStreams& io);
 int RunIndexVerb(const Arguments& args, CliStreams& io);
+int RunMuxVerb(const Arguments& args, CliStreams& io);
 
 // Prints "usage: tunovex-cli <line>" and returns kExitUsage.
 int Usage(CliStreams& io, const char* line);

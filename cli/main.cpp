@@ -22,6 +22,8 @@ constexpr Verb kVerbs[] = {
     {"cdg2rw", tunovex::cli::RunCdgToRwVerb, "cdg2rw CDG RW [--sync N]"},
     {"qdx", tunovex::cli::RunQdxVerb, "qdx RW"},
     {"index", tunovex::cli::RunIndexVerb, "index rebuild DIR | index dump DIR"},
+    {"mux", tunovex::cli::RunMuxVerb,
+     "mux MP3 TARGETDIR [--graphics QDX] [--index N] [--key KEYFILE]"},
 };
 
 int PrintUsage(std::ostream& err) {

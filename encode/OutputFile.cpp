@@ -22,6 +22,7 @@ Status OutputFile::Create(const std::string& path) {
     fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
     if (fd_ < 0) {
         temporary_.clear();
+        errorNumber_ = errno;
         return Status::Failure(StatusCode::IoError,
                                "Cannot create " + path + ": " + std::strerror(errno));
     }
@@ -30,6 +31,7 @@ Status OutputFile::Create(const std::string& path) {
     used_ = 0;
     written_ = 0;
     error_ = Status::Success();
+    errorNumber_ = 0;
     return Status::Success();
 }
 
@@ -127,6 +129,7 @@ void OutputFile::WriteThrough(const uint8_t* data, size_t size) {
 
 void OutputFile::Fail() {
     if (error_.ok()) {
+        errorNumber_ = errno;
         error_ = Status::Failure(StatusCode::IoError,
                                  "Cannot write " + path_ + ": " + std::strerror(errno));
     }

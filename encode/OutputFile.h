@@ -29,6 +29,8 @@ public:
     uint64_t size() const { return written_; }
     // The first failure since Create.
     const Status& status() const { return error_; }
+    // The system's error number of the first failure of Create, a write or Commit; 0 for none.
+    int errorNumber() const { return errorNumber_; }
 
     void Write(std::span<const uint8_t> bytes);
     void WriteZeros(uint64_t count);
@@ -47,6 +49,7 @@ private:
     size_t used_ = 0;
     uint64_t written_ = 0;
     Status error_;
+    int errorNumber_ = 0;
 };
 
 }  // namespace tunovex

@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
     libmp3lame-dev libmp3lame0 lame
     libgtest-dev libgmock-dev
+    mpg123 id3v2
     xvfb xauth
 )
 

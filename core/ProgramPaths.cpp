@@ -27,6 +27,12 @@ ProgramPaths::ProgramPaths(std::string suppliedDirectory, std::string programDir
 
 ProgramPaths ProgramPaths::ForRunningExecutable() {
     const std::string executable = ExecutableDirectory();
+    // A separate profile (the demo, a portable install) keeps its log and downloads apart.
+    if (const char* data = std::getenv(kDataDirectoryVariable); data != nullptr && data[0] != '\0') {
+        std::error_code error;
+        std::filesystem::create_directories(data, error);
+        return {executable, data};
+    }
     if (::access(executable.c_str(), W_OK) == 0) {
         return {executable, executable};
     }

@@ -10,9 +10,12 @@ namespace tunovex {
 // as in a system-wide install, when they go to the per-user data directory instead.
 class ProgramPaths {
 public:
+    // Names a directory that takes the place of the program directory for written files.
+    static constexpr const char* kDataDirectoryVariable = "TUNOVEX_DATA_DIR";
+
     ProgramPaths(std::string suppliedDirectory, std::string programDirectory);
 
-    // Paths for the running executable.
+    // Paths for the running executable (see kDataDirectoryVariable).
     static ProgramPaths ForRunningExecutable();
 
     const std::string& suppliedDirectory() const { return supplied_; }

@@ -118,10 +118,18 @@ void CSongFileList::RebuildList() {
 
 void CSongFileList::SetOwnFilesMode(bool ownFiles) {
     pane_.SetOwnFilesOnly(ownFiles);
-    QPalette colors = palette();
-    colors.setBrush(QPalette::Base, ownFiles ? QBrush(OwnFilesBackground())
-                                             : QApplication::palette().brush(QPalette::Base));
-    setPalette(colors);
+    // The tile is painted under the rows; the view must not clear it first.
+    viewport()->setAutoFillBackground(!ownFiles);
+    viewport()->update();
+}
+
+void CSongFileList::paintEvent(QPaintEvent* event) {
+    if (pane_.ownFilesOnly()) {
+        static const QPixmap tile = OwnFilesBackground();
+        QPainter painter(viewport());
+        painter.fillRect(viewport()->rect(), QBrush(tile));
+    }
+    QTreeView::paintEvent(event);
 }
 
 void CSongFileList::ApplySortMark(const SortMark& mark) {

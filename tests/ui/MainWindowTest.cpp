@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -131,6 +132,17 @@ TEST_F(MainWindowTest, AFolderThatCannotBeOpenedChangesNothing) {
     EXPECT_EQ(prompt.requests[0].caption, "Tunovex");
     EXPECT_EQ(window->folderBox(1)->count(), 0);
     EXPECT_EQ(window->pane(1)->pane().directory(), library.path());
+}
+
+TEST_F(MainWindowTest, EnterPressesNoButtonAndTypedFoldersOpen) {
+    auto window = Open();
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QComboBox* box = window->folderBox(CManagerDlg::kTargetPane);
+    box->setEditText("Pop");
+    QTest::keyClick(static_cast<QWidget*>(box->lineEdit()), Qt::Key_Return);
+    EXPECT_EQ(window->pane(1)->pane().directory(), library.File("Pop"));
+    EXPECT_EQ(box->currentText(), QString::fromStdString(library.File("Pop/")));
 }
 
 TEST_F(MainWindowTest, HelpPageMissingIsReported) {

@@ -74,6 +74,11 @@ CManagerDlg::CManagerDlg(const MainWindowServices& services, QWidget* parent)
     ui_->logoButton->setIconSize(ui_->logoButton->size());
     ui_->logoButton->setText(QString());
     ui_->logoButton->setToolTip(QStringLiteral("ZOKA LOGO "));
+    // Enter never presses a button of this window.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
     for (QComboBox* box : {ui_->sourceCombo, ui_->targetCombo}) {
         box->setInsertPolicy(QComboBox::NoInsert);
         box->lineEdit()->installEventFilter(this);
@@ -369,6 +374,13 @@ void CManagerDlg::ApplyLayout() {
                           placement.height.value_or(geometry.height())});
         control->setGeometry(geometry);
     }
+}
+
+void CManagerDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool CManagerDlg::eventFilter(QObject* watched, QEvent* event) {

@@ -81,6 +81,7 @@ protected:
     void reject() override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     CSongFileList* MakePane(int which, QWidget* placeholder);

@@ -22,6 +22,10 @@ int RunKindVerb(const Arguments& args, CliStreams& io);
 int RunTagVerb(const Arguments& args, CliStreams& io);
 int RunSettingsVerb(const Arguments& args, CliStreams& io);
 int RunEncodeVerb(const Arguments& args, CliStreams& io);
+int RunCatalogVerb(const Arguments& args, CliStreams& io);
+int RunDownloadVerb(const Arguments& args, CliStreams& io);
+int RunUnzipVerb(const Arguments& args, CliStreams& io);
+int RunDownlistVerb(const Arguments& args, CliStreams& io);
 
 // Prints "usage: tunovex-cli <line>" and returns kExitUsage.
 int Usage(CliStreams& io, const char* line);

@@ -17,6 +17,10 @@ constexpr Verb kVerbs[] = {
     {"settings", tunovex::cli::RunSettingsVerb,
      "settings get SECTION NAME | settings set SECTION NAME VALUE"},
     {"encode", tunovex::cli::RunEncodeVerb, "encode WAV MP3 [--bitrate BPS]"},
+    {"catalog", tunovex::cli::RunCatalogVerb, "catalog search FILE [--title T] [--artist A]"},
+    {"download", tunovex::cli::RunDownloadVerb, "download URL FILE"},
+    {"unzip", tunovex::cli::RunUnzipVerb, "unzip ARCHIVE DIR"},
+    {"downlist", tunovex::cli::RunDownlistVerb, "downlist read FILE"},
 };
 
 int PrintUsage(std::ostream& err) {

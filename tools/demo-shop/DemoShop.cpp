@@ -2,7 +2,9 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -251,6 +253,12 @@ int DemoShop::Bind(int port) {
 
 void DemoShop::Serve() {
     server_->listen_after_bind();
+}
+
+void DemoShop::WaitUntilServing() const {
+    while (!server_->is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void DemoShop::Stop() {

@@ -35,6 +35,8 @@ public:
     int Bind(int port);
     // Serves until Stop; call after Bind.
     void Serve();
+    // Returns once Serve runs on another thread; a Stop before that would be lost.
+    void WaitUntilServing() const;
     void Stop();
     // Prints one line per request on standard error.
     void LogRequests();

@@ -81,8 +81,10 @@ SearchOutcome CatalogSearch::Search(std::string_view titleQuery, std::string_vie
     view_.ShowStatus(" Title output (please wait) ...");
 
     long listed = 0;
+    SongRecord song;
     for (const size_t hit : records_.Find(title, artist)) {
-        view_.AddResult(records_.Record(hit));
+        records_.CopyRecord(hit, song);
+        view_.AddResult(song);
         ++listed;
     }
     char text[64];

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +21,8 @@ namespace tunovex {
 // turn. A record keeps its first 1,023 characters (separators included, dropped "<" not counted)
 // and a field its first 127; the rest is skipped.
 //
-// The parsed text stays in one buffer and records point into it, so parsing allocates nothing per
-// record or field.
+// The file's text stays in one buffer and records point into it, so parsing allocates nothing per
+// record or field; searching scans that buffer, not record by record.
 class SongCatalog {
 public:
     static constexpr size_t kLeadingSpaces = 128;
@@ -29,7 +30,7 @@ public:
     static constexpr size_t kMaxFieldChars = 127;
 
     // Replaces the records with those of `text`, the body of a catalogue file.
-    void Parse(std::string text);
+    void Parse(std::string_view text);
     // Reads and parses a catalogue file; NotFound when there is none. On failure the catalogue
     // is empty.
     Status Load(const std::string& path);
@@ -42,21 +43,30 @@ public:
     bool empty() const { return records_.empty(); }
     std::string_view Field(size_t record, SongField field) const;
     SongRecord Record(size_t record) const;
+    // The same into an existing record, reusing its strings' storage.
+    void CopyRecord(size_t record, SongRecord& song) const;
 
     // Records, in file order, whose title contains `title` and whose artist contains `artist`,
     // compared byte by byte; an empty query matches every record.
     std::vector<size_t> Find(std::string_view title, std::string_view artist) const;
 
 private:
-    // Where a record's fields lie: offsets from `base`, which fit since a record keeps at most
-    // kMaxRecordChars characters.
+    // Where a record's fields lie in the text. A field stays where the file had it and is only
+    // moved together inside its own bytes when a dropped "<" leaves a gap, so the fields of a
+    // record lie between its own start (the start of field 0) and the next record's start.
     struct Spans {
-        uint32_t base = 0;
-        uint16_t start[kSongFieldCount] = {};
+        uint32_t start[kSongFieldCount] = {};
         uint8_t length[kSongFieldCount] = {};
     };
 
-    std::string text_;
+    // Parses `size` bytes of `text_` in place.
+    void ParseBuffer(size_t size);
+    std::vector<size_t> Scan(SongField field, std::string_view needle, SongField otherField,
+                             std::string_view other) const;
+    std::string_view Text() const { return {text_.get(), textSize_}; }
+
+    std::unique_ptr<char[]> text_;
+    size_t textSize_ = 0;
     std::vector<Spans> records_;
 };
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "shop/CatalogSearch.h"
+#include "shop/ShopAddress.h"
+#include "tests/support/MemorySettingsStore.h"
 #include "tests/support/TempDir.h"
 
 namespace tunovex {
@@ -129,6 +131,17 @@ TEST_F(CatalogSearchTest, MissingCatalogueFileListsNothing) {
                                         " Title output (please wait) ...", " Search Result = 0"}));
     EXPECT_EQ(view.clears, 1);
     EXPECT_TRUE(downloader.urls.empty());
+}
+
+TEST(ShopAddress, ComesFromTheSettingsWithAnExampleDefault) {
+    test::MemorySettingsStore settings;
+    EXPECT_EQ(ShopUrl(ShopServerAddress(settings), kCatalogPath),
+              "http://shop.tunovex.example/vedovidavod/Total_Songs.php");
+    ASSERT_TRUE(settings.SetString("Settings", "ShopServer", "http://127.0.0.1:8080//").ok());
+    EXPECT_EQ(ShopUrl(ShopServerAddress(settings), kCartScriptPath),
+              "http://127.0.0.1:8080/cgi-bin2/hazel.cgi");
+    ASSERT_TRUE(settings.SetString("Settings", "shopserver", "").ok());
+    EXPECT_EQ(ShopServerAddress(settings), "http://shop.tunovex.example");
 }
 
 }  // namespace

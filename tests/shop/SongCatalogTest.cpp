@@ -99,6 +99,92 @@ TEST(SongCatalog, FindsByUpperCasedQueriesComparedByteByByte) {
     EXPECT_EQ(UpperQuery("caf\xE9 z{"), "CAF\xE9 Z{");
 }
 
+// The file rules written out plainly, character by character, to hold the one-pass parser to.
+Rows ReferenceParse(const std::string& text) {
+    Rows rows;
+    size_t at = 0;
+    while (at < text.size() && at < 128 && text[at] == ' ') {
+        ++at;
+    }
+    std::string record;
+    bool pending = false;
+    const auto finish = [&] {
+        std::vector<std::string> fields(6);
+        size_t field = 0;
+        for (const char c : record.substr(0, 1023)) {
+            if (c == '|') {
+                if (field == 5) {
+                    fields[5].clear();
+                } else {
+                    ++field;
+                }
+            } else if (fields[field].size() < 127) {
+                fields[field] += c;
+            }
+        }
+        rows.push_back(fields);
+        record.clear();
+        pending = false;
+    };
+    for (; at < text.size(); ++at) {
+        if (text.compare(at, 4, "<br>") == 0) {
+            finish();
+            at += 3;
+            continue;
+        }
+        pending = true;
+        if (text[at] != '<') {
+            record += text[at];
+        }
+    }
+    if (pending) {
+        finish();
+    }
+    return rows;
+}
+
+TEST(SongCatalog, AgreesWithThePlainRulesOnRandomText) {
+    const char alphabet[] = {'a', 'B', 'b', 'r', '<', '>', '|', ' ', '\n', '\xE9'};
+    const std::string pieces[] = {
+        "<br>", "|", "<", "LOVE", "love", std::string(130, 'x'), std::string(300, 'y') + "|"};
+    uint32_t state = 7;
+    const auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::string text(next() % 8 == 0 ? next() % 200 : 0, ' ');
+        const size_t length = next() % 3000;
+        while (text.size() < length) {
+            if (next() % 4 == 0) {
+                text += pieces[next() % std::size(pieces)];
+            } else {
+                text += alphabet[next() % std::size(alphabet)];
+            }
+        }
+        const Rows expected = ReferenceParse(text);
+        ASSERT_EQ(ParseRows(text), expected) << text;
+
+        SongCatalog catalog;
+        catalog.Parse(text);
+        for (const auto& [title, artist] : {std::pair<std::string, std::string>{"LOVE", ""},
+                                            {"", "a"},
+                                            {"ab", "B"},
+                                            {"x", ""},
+                                            {"aa", "r"}}) {
+            std::vector<size_t> naive;
+            for (size_t i = 0; i < expected.size(); ++i) {
+                if (expected[i][1].find(title) != std::string::npos &&
+                    expected[i][2].find(artist) != std::string::npos) {
+                    naive.push_back(i);
+                }
+            }
+            ASSERT_EQ(catalog.Find(title, artist), naive)
+                << title << "/" << artist << " in " << text;
+        }
+    }
+}
+
 TEST(SongCatalog, LoadsAFileAndReportsAMissingOne) {
     test::TempDir dir;
     test::WriteFile(dir.File("SongTitle.txt"), "  7|SONG|SINGER<br>");

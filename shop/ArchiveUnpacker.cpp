@@ -20,6 +20,7 @@ namespace {
 constexpr int kMethodStored = 0;
 constexpr int kMethodDeflated = Z_DEFLATED;
 constexpr unsigned kHostUnix = 3;
+constexpr unsigned kHostDarwin = 19;
 constexpr size_t kChunk = 65536;
 
 std::string ErrnoText(const std::string& what) {
@@ -237,7 +238,8 @@ private:
 };
 
 bool IsLinkOrSpecial(const unz_file_info64& info) {
-    if ((info.version >> 8) != kHostUnix) {
+    const auto host = static_cast<unsigned>(info.version >> 8);
+    if (host != kHostUnix && host != kHostDarwin) {
         return false;
     }
     const auto mode = static_cast<mode_t>((info.external_fa >> 16) & 0xFFFFu);

@@ -91,7 +91,7 @@ void SongCatalog::Parse(std::string_view text) {
 
 void SongCatalog::ParseBuffer(size_t size) {
     records_.clear();
-    records_.reserve(size / 80);
+    records_.reserve(std::min<size_t>(size / 80, size_t{1} << 22));
     char* const data = text_.get();
 
     size_t read = 0;

@@ -28,6 +28,10 @@ int RunCdgToRwVerb(const Arguments& args, CliStreams& io);
 int RunQdxVerb(const Arguments& args, CliStreams& io);
 int RunIndexVerb(const Arguments& args, CliStreams& io);
 int RunMuxVerb(const Arguments& args, CliStreams& io);
+int RunCatalogVerb(const Arguments& args, CliStreams& io);
+int RunDownloadVerb(const Arguments& args, CliStreams& io);
+int RunUnzipVerb(const Arguments& args, CliStreams& io);
+int RunDownlistVerb(const Arguments& args, CliStreams& io);
 
 // Prints "usage: tunovex-cli <line>" and returns kExitUsage.
 int Usage(CliStreams& io, const char* line);

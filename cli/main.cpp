@@ -24,6 +24,10 @@ constexpr Verb kVerbs[] = {
     {"index", tunovex::cli::RunIndexVerb, "index rebuild DIR | index dump DIR"},
     {"mux", tunovex::cli::RunMuxVerb,
      "mux MP3 TARGETDIR [--graphics QDX] [--index N] [--key KEYFILE]"},
+    {"catalog", tunovex::cli::RunCatalogVerb, "catalog search FILE [--title T] [--artist A]"},
+    {"download", tunovex::cli::RunDownloadVerb, "download URL FILE"},
+    {"unzip", tunovex::cli::RunUnzipVerb, "unzip ARCHIVE DIR"},
+    {"downlist", tunovex::cli::RunDownlistVerb, "downlist read FILE"},
 };
 
 int PrintUsage(std::ostream& err) {

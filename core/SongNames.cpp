@@ -18,6 +18,18 @@ std::string JoinPath(std::string_view directory, std::string_view name) {
     return path;
 }
 
+std::string CollapseSeparators(std::string_view path) {
+    std::string collapsed;
+    collapsed.reserve(path.size());
+    for (const char c : path) {
+        if (c == kPathSeparator && !collapsed.empty() && collapsed.back() == kPathSeparator) {
+            continue;
+        }
+        collapsed += c;
+    }
+    return collapsed;
+}
+
 std::string_view DirectoryOf(std::string_view path) {
     const size_t slash = path.rfind(kPathSeparator);
     return slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash);

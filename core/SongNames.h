@@ -17,6 +17,10 @@ std::string BaseName(std::string_view fileName);
 // one, which the file system accepts.
 std::string JoinPath(std::string_view directory, std::string_view name);
 
+// Paths built from a directory that already ends in a separator hold a doubled one; this makes
+// every run of separators one.
+std::string CollapseSeparators(std::string_view path);
+
 // Splits a path at its last separator: the directory part (without the separator) and the name.
 std::string_view DirectoryOf(std::string_view path);
 std::string_view FileNameOf(std::string_view path);

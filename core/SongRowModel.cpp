@@ -11,18 +11,6 @@ size_t Index(PaneColumn column) {
     return static_cast<size_t>(column);
 }
 
-// A directory given with a trailing separator doubles it in the paths built from it.
-std::string CollapseSeparators(std::string_view path) {
-    std::string collapsed;
-    collapsed.reserve(path.size());
-    for (const char c : path) {
-        if (c != kPathSeparator || collapsed.empty() || collapsed.back() != kPathSeparator) {
-            collapsed += c;
-        }
-    }
-    return collapsed;
-}
-
 bool IsFolderItem(const SongFileItem& item) {
     return item.size == kFolderSizeText;
 }

@@ -60,18 +60,6 @@ SongFileSource SongFileSourceOfRow(const SongRowModel& pane, size_t row) {
     return {static_cast<int32_t>(row), pane.Text(row, PaneColumn::Format), pane.directory()};
 }
 
-std::string CollapseSeparators(std::string_view path) {
-    std::string collapsed;
-    collapsed.reserve(path.size());
-    for (const char c : path) {
-        if (c == kPathSeparator && !collapsed.empty() && collapsed.back() == kPathSeparator) {
-            continue;
-        }
-        collapsed += c;
-    }
-    return collapsed;
-}
-
 int64_t IndexNumberOfText(std::string_view text) {
     size_t at = 0;
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SongNames.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -84,9 +86,6 @@ private:
     BlockCodec codec_;
     SongFileResult result_;
 };
-
-// A path with every run of separators made one, as the writer opens key and graphics files.
-std::string CollapseSeparators(std::string_view path);
 
 // The index number of a Format text, read as a decimal number the way the encode job reads it
 // (leading blanks, then digits up to the first other character); 0 when it holds none.

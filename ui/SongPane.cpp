@@ -41,12 +41,7 @@ bool UpperLess(std::string_view a, std::string_view b) {
 }
 
 std::string NormalizeDirectory(std::string_view directory) {
-    std::string normal;
-    for (const char c : directory) {
-        if (c != kPathSeparator || normal.empty() || normal.back() != kPathSeparator) {
-            normal += c;
-        }
-    }
+    std::string normal = CollapseSeparators(directory);
     while (normal.size() > 1 && normal.back() == kPathSeparator) {
         normal.pop_back();
     }

@@ -7,6 +7,8 @@
 namespace tunovex {
 namespace {
 
+constexpr size_t kCommentIndex = static_cast<size_t>(CustomerValue::Comment);
+
 QString FromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -44,9 +46,11 @@ CCustomerInfoDlg::~CCustomerInfoDlg() = default;
 CustomerInfo CCustomerInfoDlg::FieldsFromControls() const {
     CustomerInfo info;
     for (size_t i = 0; i < kCustomerFieldCount; ++i) {
-        info.values[i] =
-            (edits_[i] != nullptr ? edits_[i]->text() : ui_->commentEdit->toPlainText())
-                .toStdString();
+        if (i == kCommentIndex) {
+            info.values[i] = ui_->commentEdit->toPlainText().toStdString();
+        } else if (edits_[i] != nullptr) {
+            info.values[i] = edits_[i]->text().toStdString();
+        }
     }
     return info;
 }
@@ -54,10 +58,10 @@ CustomerInfo CCustomerInfoDlg::FieldsFromControls() const {
 void CCustomerInfoDlg::ShowFields(const CustomerInfo& info) {
     for (size_t i = 0; i < kCustomerFieldCount; ++i) {
         const QString text = FromUtf8(info.values[i]);
-        if (edits_[i] != nullptr) {
-            edits_[i]->setText(text);
-        } else {
+        if (i == kCommentIndex) {
             ui_->commentEdit->setPlainText(text);
+        } else if (edits_[i] != nullptr) {
+            edits_[i]->setText(text);
         }
     }
 }
@@ -75,8 +79,7 @@ void CCustomerInfoDlg::accept() {
 bool CCustomerInfoDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             focusNextChild();
             return true;
         }

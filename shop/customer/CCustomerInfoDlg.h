@@ -43,7 +43,7 @@ private:
     std::unique_ptr<Ui::CustomerInfoDialog> ui_;
     SettingsStore& settings_;
     Prompt& prompt_;
-    // The edit of each value; null for the multi-line Comments edit.
+    // The one-line edit of each value; Comments has a multi-line one of its own.
     std::array<QLineEdit*, kCustomerFieldCount> edits_{};
 };
 

@@ -149,6 +149,8 @@ TEST_F(CustomerInfoDlgTest, EnterMovesOnExceptInCommentsAndOnOk) {
     EXPECT_EQ(QApplication::focusWidget(), Control(*dialog, 1127));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(QApplication::focusWidget(), Control(*dialog, 1128));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Control(*dialog, 1129));
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(prompt.requests.empty());
 

@@ -32,6 +32,7 @@ int RunCatalogVerb(const Arguments& args, CliStreams& io);
 int RunDownloadVerb(const Arguments& args, CliStreams& io);
 int RunUnzipVerb(const Arguments& args, CliStreams& io);
 int RunDownlistVerb(const Arguments& args, CliStreams& io);
+int RunOrderAddressVerb(const Arguments& args, CliStreams& io);
 
 // Prints "usage: tunovex-cli <line>" and returns kExitUsage.
 int Usage(CliStreams& io, const char* line);

@@ -28,6 +28,7 @@ constexpr Verb kVerbs[] = {
     {"download", tunovex::cli::RunDownloadVerb, "download URL FILE"},
     {"unzip", tunovex::cli::RunUnzipVerb, "unzip ARCHIVE DIR"},
     {"downlist", tunovex::cli::RunDownlistVerb, "downlist read FILE"},
+    {"order-address", tunovex::cli::RunOrderAddressVerb, "order-address [--server URL] SONGNO..."},
 };
 
 int PrintUsage(std::ostream& err) {

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 
@@ -8,6 +10,10 @@
 #include "ui/window/QtSettingsStore.h"
 
 int main(int argc, char* argv[]) {
+    // Chromium refuses to start its sandbox as root; the shop browser then runs without one.
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
     QApplication application(argc, argv);
     // The settings' application name is the executable's base name, as Qt takes it by default.
     tunovex::QtSettingsStore settings(QCoreApplication::applicationName());

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "encode/LoadMp3Encoder.h"
+#include "shop/window/ShopWindows.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempDir.h"
@@ -171,6 +172,27 @@ TEST_F(MainWindowTest, AboutBoxOpens) {
     Control<QPushButton>(window.get(), 1010)->click();
     EXPECT_EQ(title, "About Tunovex");
     EXPECT_EQ(version, "ZOKA Tunovex Version 1.0");
+}
+
+TEST_F(MainWindowTest, SearchSongsOpensTheShopAndDownloadsRelistTheTarget) {
+    auto window = Open();
+    int dialogId = 0;
+    QTimer::singleShot(0, [&] {
+        QWidget* shop = QApplication::activeModalWidget();
+        ASSERT_NE(shop, nullptr);
+        dialogId = shop->property("dialogId").toInt();
+        Control<QPushButton>(shop, 2)->click();
+    });
+    Control<QPushButton>(window.get(), 1122)->click();
+    EXPECT_EQ(dialogId, 170);
+
+    // A download run unpacks into the target pane's folder and lists it again.
+    const ShopServices& shop = window->shopWindows().services();
+    EXPECT_EQ(shop.targetFolder(), library.path());
+    test::WriteFile(library.File("00001-qdx.mp3"), "song");
+    shop.relistTarget();
+    EXPECT_EQ(window->pane(1)->model()->rowCount(), 4);
+    EXPECT_EQ(window->activePane(), CManagerDlg::kTargetPane);
 }
 
 TEST_F(MainWindowTest, DroppingOnAFolderRowCopiesIntoIt) {

@@ -22,6 +22,7 @@
 #include "core/NameResolver.h"
 #include "core/SongNames.h"
 #include "core/window/CIndexTitleDlg.h"
+#include "shop/window/ShopWindows.h"
 #include "ui/MainLayout.h"
 #include "ui/window/Artwork.h"
 #include "ui/window/CAboutDlg.h"
@@ -85,6 +86,10 @@ CManagerDlg::CManagerDlg(const MainWindowServices& services, QWidget* parent)
     }
     lists_[kSourcePane] = MakePane(kSourcePane, ui_->sourcePanePlaceholder);
     lists_[kTargetPane] = MakePane(kTargetPane, ui_->targetPanePlaceholder);
+    shop_ = std::make_unique<ShopWindows>(ShopServices{
+        services_.settings, services_.prompt, services_.log, codePage_, shopRunState_,
+        services_.paths.programDirectory(), [this] { return panes_[kTargetPane]->directory(); },
+        [this] { RelistTarget(); }});
     WireButtons();
 }
 
@@ -144,6 +149,8 @@ void CManagerDlg::WireButtons() {
     connect(ui_->logoButton, &QPushButton::clicked, this,
             [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kMakerWebSite))); });
     connect(ui_->helpButton, &QPushButton::clicked, this, [this] { OpenHelp(); });
+    connect(ui_->searchSongsButton, &QPushButton::clicked, this,
+            [this] { shop_->RunSongSearch(this); });
     connect(ui_->aboutButton, &QPushButton::clicked, this, [this] {
         CAboutDlg about(this);
         about.exec();
@@ -254,6 +261,13 @@ FolderSettings CManagerDlg::CurrentFolders() const {
 
 void CManagerDlg::ListPane(int which) {
     lists_[static_cast<size_t>(which)]->ListDirectory();
+}
+
+void CManagerDlg::RelistTarget() {
+    const int previous = activePane_;
+    activePane_ = kTargetPane;
+    ListPane(kTargetPane);
+    activePane_ = previous;
 }
 
 bool CManagerDlg::ChangeFolder(int which, const std::string& folder) {

@@ -13,6 +13,7 @@
 #include "core/Prompt.h"
 #include "core/SettingsStore.h"
 #include "encode/window/CEncodeProcessDlg.h"
+#include "shop/ShopRunState.h"
 #include "ui/FolderSettings.h"
 #include "ui/SongPane.h"
 
@@ -28,6 +29,7 @@ namespace tunovex {
 class CFolderTreeDlg;
 class CSongFileList;
 class QtShell;
+class ShopWindows;
 
 struct MainWindowServices {
     SettingsStore& settings;
@@ -74,6 +76,10 @@ public:
     // " (%s)  %3.2f Gb Free" of the volume holding `path`, beside pane `which`.
     void ShowFreeSpace(int which, const std::string& path);
     void OpenHelp();
+    // Lists the target pane again, as the active pane while it lists (after downloads).
+    void RelistTarget();
+    // The shop's windows: Search Songs, and the download runs after an order.
+    ShopWindows& shopWindows() { return *shop_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -104,6 +110,8 @@ private:
     std::array<CFolderTreeDlg*, 2> trees_{};
     std::unique_ptr<CEncodeProcessDlg> encodeProcess_;
     IndexTitleChoices indexTitleChoices_;
+    ShopRunState shopRunState_;
+    std::unique_ptr<ShopWindows> shop_;
     int activePane_ = kTargetPane;
     bool closing_ = false;
     bool checkAll_ = false;

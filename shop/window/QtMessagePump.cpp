@@ -1,0 +1,12 @@
+#include "shop/window/QtMessagePump.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+namespace tunovex {
+
+void QtMessagePump::Pump() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace tunovex

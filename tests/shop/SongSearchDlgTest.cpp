@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <atomic>
+
+#include "shop/ShopAddress.h"
+#include "shop/SongSort.h"
+#include "shop/window/CSongListCtrl.h"
+#include "shop/window/CSongSearchDlg.h"
+#include "shop/window/ShopWindows.h"
+#include "tests/shop/LoopbackServer.h"
+#include "tests/support/MemorySettingsStore.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TempDir.h"
+
+namespace tunovex {
+namespace {
+
+template <typename Widget = QWidget>
+Widget* Control(QWidget* window, int id) {
+    for (Widget* child : window->findChildren<Widget*>()) {
+        if (child->property("controlId").toInt() == id) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+// The texts of one column of a song list, top to bottom.
+std::vector<std::string> Column(const CSongListCtrl& list, SongField field) {
+    std::vector<std::string> texts;
+    for (const SongRecord& song : list.songs().songs()) {
+        texts.push_back(song.field(field));
+    }
+    return texts;
+}
+
+void ClickHeader(CSongListCtrl& list, int column) {
+    QHeaderView* header = list.horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 20, header->height() / 2));
+}
+
+// Records what the cart would get.
+class RecordingSearchDlg : public CSongSearchDlg {
+public:
+    using CSongSearchDlg::CSongSearchDlg;
+    std::vector<std::string> chosen;
+
+protected:
+    void AddToCart(const SongRecord& song) override { chosen.push_back(song.songNo()); }
+};
+
+class SongSearchDlgTest : public testing::Test {
+protected:
+    void SetUp() override {
+        server.server().Get(kCatalogPath,
+                            [this](const httplib::Request&, httplib::Response& response) {
+                                ++catalogRequests;
+                                if (failCatalog) {
+                                    response.status = 500;
+                                    return;
+                                }
+                                response.set_content(catalog, "text/html");
+                            });
+        server.Start();
+        settings.SetString("Settings", "ShopServer", server.Url("/"));
+    }
+
+    std::unique_ptr<RecordingSearchDlg> Open() {
+        auto dialog = std::make_unique<RecordingSearchDlg>(shop);
+        dialog->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        return dialog;
+    }
+
+    std::string catalog =
+        "   4001|banana Split|Fruit Band|MP3+G|1|0.99<br>"
+        "4002|LET IT BE|THE BEATLES|MP3+G|2|0.99<br>"
+        "4003|Apple Pie|Fruit Band|CDG|3|1.29<br>"
+        "4004|Cherry Lane|Someone|MP3+G|4|0.89";
+    std::atomic<int> catalogRequests{0};
+    std::atomic<bool> failCatalog{false};
+    test::LoopbackServer server;
+    test::TempDir program;
+    test::MemorySettingsStore settings;
+    test::ScriptedPrompt prompt;
+    AppLog log{program.path() + "/"};
+    CodePage codePage;
+    ShopRunState runState;
+    ShopWindows shop{ShopServices{settings, prompt, log, codePage, runState, program.path() + "/",
+                                  [this] { return program.path(); }, [] {}}};
+};
+
+TEST_F(SongSearchDlgTest, ControlsAndColumns) {
+    auto dialog = Open();
+    EXPECT_EQ(dialog->windowTitle(), "Online Song Download");
+    EXPECT_EQ(dialog->property("dialogId").toInt(), 170);
+    for (const int id : {1153, 1154, 1155, 1156, 1157, 1162, 1163, 1164, 1169, 2}) {
+        ASSERT_NE(Control(dialog.get(), id), nullptr) << id;
+        EXPECT_TRUE(Control(dialog.get(), id)->isVisible()) << id;
+    }
+    QStringList labels;
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+        labels << label->text();
+    }
+    for (const char* text : {"* Title", "* In the Style of", "* Song List", "* Cart"}) {
+        EXPECT_TRUE(labels.contains(text)) << text;
+    }
+    EXPECT_EQ(Control<QLabel>(dialog.get(), 1162)->text(), "* Cart");
+    EXPECT_TRUE(Control<QPushButton>(dialog.get(), 1164)->isDefault());
+    EXPECT_EQ(dialog->activeList(), CSongSearchDlg::kCartList);
+
+    CSongListCtrl* list = dialog->resultList();
+    const QStringList headings = {"Song No", "Title", "In the Style of",
+                                  "Format",  "Track", "Price"};
+    const int widths[] = {90, 180, 140, 90, 90, 60};
+    for (int column = 0; column < 6; ++column) {
+        EXPECT_EQ(list->model()->headerData(column, Qt::Horizontal).toString(), headings[column]);
+        EXPECT_EQ(list->columnWidth(column), widths[column]);
+    }
+    EXPECT_TRUE(list->showGrid());
+    EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(list->songs().headerMark(0), kSortAscendingBitmap);
+    EXPECT_EQ(dialog->cartList()->model()->rowCount(), 0);
+}
+
+TEST_F(SongSearchDlgTest, EnterSearchesAndTheRunFetchesTheCatalogueOnce) {
+    auto dialog = Open();
+    dialog->titleEdit()->setText("let");
+    QTest::keyClick(dialog->titleEdit(), Qt::Key_Return);
+    EXPECT_TRUE(dialog->isVisible());  // Enter searched; it did not press Order or close
+    EXPECT_EQ(catalogRequests, 1);
+    EXPECT_TRUE(runState.catalogFetched);
+    EXPECT_EQ(dialog->statusLabel()->text(), " Search Result = 1");
+    EXPECT_EQ(dialog->activeList(), CSongSearchDlg::kResultList);
+    const QAbstractItemModel* rows = dialog->resultList()->model();
+    ASSERT_EQ(rows->rowCount(), 1);
+    const QStringList expected = {"4002", "LET IT BE", "THE BEATLES", "MP3+G", "2", "0.99"};
+    for (int column = 0; column < 6; ++column) {
+        EXPECT_EQ(rows->index(0, column).data().toString(), expected[column]);
+    }
+    EXPECT_FALSE(rows->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+
+    // A new dialog in the same run searches the file it has, without asking the server.
+    dialog.reset();
+    dialog = Open();
+    dialog->artistEdit()->setText("fruit band");  // the catalogue's capitals do not match
+    QTest::mouseClick(Control(dialog.get(), 1157), Qt::LeftButton);
+    EXPECT_EQ(dialog->statusLabel()->text(), " Search Result = 0");
+    dialog->artistEdit()->clear();
+    QTest::keyClick(dialog->artistEdit(), Qt::Key_Enter);
+    EXPECT_EQ(Column(*dialog->resultList(), SongField::SongNo),
+              (std::vector<std::string>{"4001", "4002", "4003", "4004"}));
+    EXPECT_EQ(dialog->statusLabel()->text(), " Search Result = 4");
+    EXPECT_EQ(catalogRequests, 1);
+}
+
+TEST_F(SongSearchDlgTest, AFailedFirstDownloadIsNotRetriedInTheRun) {
+    failCatalog = true;
+    auto dialog = Open();
+    EXPECT_EQ(dialog->Search(), SearchOutcome::DownloadFailed);
+    EXPECT_EQ(dialog->statusLabel()->text(),
+              " Song List Download Fail ! : Internet not Connected.  ");
+    EXPECT_EQ(dialog->activeList(), CSongSearchDlg::kCartList);
+
+    failCatalog = false;
+    EXPECT_EQ(dialog->Search(), SearchOutcome::Listed);
+    EXPECT_EQ(catalogRequests, 1);
+    EXPECT_EQ(dialog->statusLabel()->text(), " Search Result = 0");  // no catalogue file
+    EXPECT_EQ(dialog->resultList()->model()->rowCount(), 0);
+}
+
+TEST_F(SongSearchDlgTest, HeaderClicksSortWithSharedDirectionsAndMarks) {
+    auto dialog = Open();
+    dialog->Search();
+    CSongListCtrl& results = *dialog->resultList();
+    const SongListModel& marks = results.songs();
+
+    ClickHeader(results, 1);
+    EXPECT_EQ(Column(results, SongField::Title),
+              (std::vector<std::string>{"Apple Pie", "banana Split", "Cherry Lane", "LET IT BE"}));
+    EXPECT_EQ(marks.headerMark(1), kSortAscendingBitmap);
+    EXPECT_EQ(marks.headerMark(0), 0);
+    EXPECT_FALSE(results.model()->headerData(1, Qt::Horizontal, Qt::DecorationRole).isNull());
+    EXPECT_TRUE(results.model()->headerData(0, Qt::Horizontal, Qt::DecorationRole).isNull());
+
+    ClickHeader(results, 1);
+    EXPECT_EQ(Column(results, SongField::Title),
+              (std::vector<std::string>{"LET IT BE", "Cherry Lane", "banana Split", "Apple Pie"}));
+    EXPECT_EQ(marks.headerMark(1), kSortDescendingBitmap);
+
+    ClickHeader(results, 4);  // Track: the first click on another column sorts ascending
+    EXPECT_EQ(Column(results, SongField::Track), (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(marks.headerMark(4), kSortAscendingBitmap);
+    EXPECT_EQ(marks.headerMark(1), 0);
+    EXPECT_EQ(results.model()->headerData(3, Qt::Horizontal, Qt::TextAlignmentRole).toInt() &
+                  Qt::AlignHorizontal_Mask,
+              Qt::AlignLeft);
+
+    // The cart shares the directions: Title was left descending, so its click sorts ascending.
+    ClickHeader(*dialog->cartList(), 1);
+    EXPECT_TRUE(runState.sortDirections.ascending(1));
+    EXPECT_EQ(dialog->cartList()->songs().headerMark(1), kSortAscendingBitmap);
+}
+
+TEST_F(SongSearchDlgTest, DoubleClickAndIconClickChooseTheSongOnce) {
+    auto dialog = Open();
+    dialog->Search();
+    CSongListCtrl& results = *dialog->resultList();
+    const QRect title = results.visualRect(results.model()->index(1, 1));
+    QTest::mouseDClick(results.viewport(), Qt::LeftButton, {}, title.center());
+    const QRect number = results.visualRect(results.model()->index(2, 0));
+    QTest::mouseClick(results.viewport(), Qt::LeftButton, {}, number.topLeft() + QPoint(8, 8));
+    QTest::mouseClick(results.viewport(), Qt::LeftButton, {}, number.center() + QPoint(20, 0));
+    EXPECT_EQ(dialog->chosen, (std::vector<std::string>{"4002", "4003"}));
+}
+
+}  // namespace
+}  // namespace tunovex

@@ -2,6 +2,9 @@
 
 #include <QKeyEvent>
 
+#include "shop/OrderCheck.h"
+#include "shop/ShopAddress.h"
+#include "shop/browser/CBrowserDlg.h"
 #include "shop/window/CSongListCtrl.h"
 #include "shop/window/ShopArtwork.h"
 #include "shop/window/ShopWindows.h"
@@ -10,7 +13,10 @@
 namespace tunovex {
 
 CSongSearchDlg::CSongSearchDlg(ShopWindows& shop, QWidget* parent)
-    : QDialog(parent), shop_(shop), ui_(std::make_unique<Ui::SongSearchDialog>()) {
+    : QDialog(parent),
+      shop_(shop),
+      ui_(std::make_unique<Ui::SongSearchDialog>()),
+      cart_(shop.services().prompt, shop.services().codePage) {
     ui_->setupUi(this);
     setFixedSize(size());
     const CodePage& codePage = shop_.services().codePage;
@@ -28,8 +34,13 @@ CSongSearchDlg::CSongSearchDlg(ShopWindows& shop, QWidget* parent)
             AddToCart(songs[static_cast<size_t>(row)]);
         }
     };
+    ui_->cartList->onChooseSong = [this](int row) {
+        if (row >= 0) {
+            RemoveFromCart(static_cast<size_t>(row));
+        }
+    };
     // The cart starts empty at every opening.
-    ui_->cartList->songs().Clear();
+    ShowCart();
     activeList_ = kCartList;
 
     ui_->titleEdit->installEventFilter(this);
@@ -98,12 +109,38 @@ void CSongSearchDlg::AddResult(const SongRecord& song) {
 }
 
 void CSongSearchDlg::AddToCart(const SongRecord& song) {
-    // The cart rules fill this in.
-    (void)song;
+    if (cart_.Add(song)) {
+        ShowCart();
+        ui_->cartList->scrollToBottom();
+    }
+}
+
+void CSongSearchDlg::RemoveFromCart(size_t index) {
+    if (cart_.Remove(index)) {
+        ShowCart();
+    }
+}
+
+void CSongSearchDlg::ShowCart() {
+    ui_->cartList->songs().Assign(std::vector<SongRecord>(cart_.items()));
+    ui_->cartLabel->setText(QString::fromStdString(cart_.Label()));
 }
 
 void CSongSearchDlg::Order() {
-    // The order through the shop's cart pages fills this in.
+    const ShopServices& services = shop_.services();
+    std::string address;
+    if (!PrepareOrder(cart_.items(), services.settings, ShopServerAddress(services.settings),
+                      services.prompt, address)
+             .ok()) {
+        return;
+    }
+    CBrowserDlg browser(
+        address, services.codePage,
+        [this](CBrowserDlg& dialog, const std::vector<DownloadLink>& links) {
+            shop_.StartDownloadRunA(links, &dialog);
+        },
+        this);
+    browser.exec();
 }
 
 void CSongSearchDlg::SortColumn(CSongListCtrl& list, int column) {
@@ -113,6 +150,12 @@ void CSongSearchDlg::SortColumn(CSongListCtrl& list, int column) {
     const SortDirections::Click click =
         shop_.services().runState.sortDirections.Toggle(static_cast<size_t>(column));
     list.songs().SetHeaderMark(column, click.headerBitmap, true);
+    if (&list == ui_->cartList) {
+        cart_.Sort(static_cast<SongField>(column), click.ascending);
+        ShowCart();
+        list.songs().SetHeaderMark(column, click.headerBitmap, true);
+        return;
+    }
     list.songs().Sort(static_cast<SongField>(column), click.ascending);
 }
 

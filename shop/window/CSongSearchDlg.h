@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shop/Cart.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -50,20 +52,26 @@ public:
     void AddResult(const SongRecord& song) override;
     void ActivateResultList() override { activeList_ = kResultList; }
 
-protected:
     // A result song was double-clicked or its icon clicked: it goes into the cart.
-    virtual void AddToCart(const SongRecord& song);
-    // The Order button.
-    virtual void Order();
+    void AddToCart(const SongRecord& song);
+    // A cart song was double-clicked or its icon clicked: it leaves the cart.
+    void RemoveFromCart(size_t index);
+    // The Order button: checks the cart and the customer details, then the shop's order pages in
+    // the browser; their song links start the download.
+    void Order();
+    const Cart& cart() const { return cart_; }
 
+protected:
     ShopWindows& shop() { return shop_; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SortColumn(CSongListCtrl& list, int column);
+    void ShowCart();
 
     ShopWindows& shop_;
     std::unique_ptr<Ui::SongSearchDialog> ui_;
+    Cart cart_;
     int activeList_ = kCartList;
     // Hits of the running search; the result list takes them in one go at its end.
     std::vector<SongRecord> hits_;

@@ -47,15 +47,13 @@ void ClickHeader(CSongListCtrl& list, int column) {
                       QPoint(header->sectionViewportPosition(column) + 20, header->height() / 2));
 }
 
-// Records what the cart would get.
-class RecordingSearchDlg : public CSongSearchDlg {
-public:
-    using CSongSearchDlg::CSongSearchDlg;
-    std::vector<std::string> chosen;
-
-protected:
-    void AddToCart(const SongRecord& song) override { chosen.push_back(song.songNo()); }
-};
+std::vector<std::string> CartNumbers(const CSongSearchDlg& dialog) {
+    std::vector<std::string> numbers;
+    for (const SongRecord& song : dialog.cart().items()) {
+        numbers.push_back(song.songNo());
+    }
+    return numbers;
+}
 
 class SongSearchDlgTest : public testing::Test {
 protected:
@@ -73,8 +71,8 @@ protected:
         settings.SetString("Settings", "ShopServer", server.Url("/"));
     }
 
-    std::unique_ptr<RecordingSearchDlg> Open() {
-        auto dialog = std::make_unique<RecordingSearchDlg>(shop);
+    std::unique_ptr<CSongSearchDlg> Open() {
+        auto dialog = std::make_unique<CSongSearchDlg>(shop);
         dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         return dialog;
@@ -210,7 +208,7 @@ TEST_F(SongSearchDlgTest, HeaderClicksSortWithSharedDirectionsAndMarks) {
     EXPECT_EQ(dialog->cartList()->songs().headerMark(1), kSortAscendingBitmap);
 }
 
-TEST_F(SongSearchDlgTest, DoubleClickAndIconClickChooseTheSongOnce) {
+TEST_F(SongSearchDlgTest, DoubleClickAndIconClickFillTheCartOnce) {
     auto dialog = Open();
     dialog->Search();
     CSongListCtrl& results = *dialog->resultList();
@@ -219,7 +217,32 @@ TEST_F(SongSearchDlgTest, DoubleClickAndIconClickChooseTheSongOnce) {
     const QRect number = results.visualRect(results.model()->index(2, 0));
     QTest::mouseClick(results.viewport(), Qt::LeftButton, {}, number.topLeft() + QPoint(8, 8));
     QTest::mouseClick(results.viewport(), Qt::LeftButton, {}, number.center() + QPoint(20, 0));
-    EXPECT_EQ(dialog->chosen, (std::vector<std::string>{"4002", "4003"}));
+    EXPECT_EQ(CartNumbers(*dialog), (std::vector<std::string>{"4002", "4003"}));
+    EXPECT_EQ(dialog->findChild<QLabel*>("cartLabel")->text(), "* Cart ( 2 )");
+
+    // The same song again: the message, and nothing added.
+    QTest::mouseDClick(results.viewport(), Qt::LeftButton, {}, title.center());
+    EXPECT_EQ(CartNumbers(*dialog), (std::vector<std::string>{"4002", "4003"}));
+
+    // A double-click in the cart takes the song out.
+    CSongListCtrl& cart = *dialog->cartList();
+    QTest::mouseDClick(cart.viewport(), Qt::LeftButton, {},
+                       cart.visualRect(cart.model()->index(0, 1)).center());
+    EXPECT_EQ(CartNumbers(*dialog), (std::vector<std::string>{"4003"}));
+    EXPECT_EQ(dialog->findChild<QLabel*>("cartLabel")->text(), "* Cart ( 1 )");
+}
+
+TEST_F(SongSearchDlgTest, OrderWithAnEmptyCartOrMissingDetailsStops) {
+    auto dialog = Open();
+    dialog->Order();
+    settings.SetString("CustomInfo", "FirstName", "Ada");
+    dialog->Search();
+    dialog->AddToCart(dialog->resultList()->songs().songs().front());
+    dialog->Order();
+    ASSERT_GE(prompt.requests.size(), 2u);
+    EXPECT_EQ(prompt.requests[prompt.requests.size() - 2].text,
+              "Cart is Empry ( No Select Song ) !");
+    EXPECT_EQ(prompt.requests.back().text, "Must fill 'Last Name' in 'User Setup' !   ");
 }
 
 }  // namespace

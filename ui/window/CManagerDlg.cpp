@@ -22,6 +22,7 @@
 #include "core/NameResolver.h"
 #include "core/SongNames.h"
 #include "core/window/CIndexTitleDlg.h"
+#include "shop/customer/CCustomerInfoDlg.h"
 #include "shop/window/ShopWindows.h"
 #include "ui/MainLayout.h"
 #include "ui/window/Artwork.h"
@@ -149,6 +150,10 @@ void CManagerDlg::WireButtons() {
     connect(ui_->logoButton, &QPushButton::clicked, this,
             [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kMakerWebSite))); });
     connect(ui_->helpButton, &QPushButton::clicked, this, [this] { OpenHelp(); });
+    connect(ui_->userProfileButton, &QPushButton::clicked, this, [this] {
+        CCustomerInfoDlg profile(services_.settings, services_.prompt, this);
+        profile.exec();
+    });
     connect(ui_->searchSongsButton, &QPushButton::clicked, this,
             [this] { shop_->RunSongSearch(this); });
     connect(ui_->aboutButton, &QPushButton::clicked, this, [this] {

@@ -52,6 +52,9 @@ TEST(QtSettingsStore, SharesItsFileWithTheCommandLineStore) {
     }
     auto qt = QtSettingsStore::ForFile(QString::fromStdString(path));
     EXPECT_EQ(qt->GetString("Settings", "pathtarget", ""), "/music, new");
+    // A change the tool makes while the program runs is seen at the next read.
+    ASSERT_TRUE(ini.SetString("CustomInfo", "FirstName", "Ann").ok());
+    EXPECT_EQ(qt->GetString("CustomInfo", "FirstName", ""), "Ann");
     EXPECT_EQ(qt->GetInt("Settings", "SYNC", 0), -75);
     n = 0;
     for (const char* value : kAwkwardValues) {

@@ -32,6 +32,8 @@ std::unique_ptr<QtSettingsStore> QtSettingsStore::ForFile(const QString& filePat
 }
 
 QString QtSettingsStore::StoredKey(std::string_view section, std::string_view name) const {
+    // The command-line tool writes the same file; take its changes before every lookup.
+    settings_->sync();
     const QString group = FindCaseless(settings_->childGroups(), FromUtf8(section));
     settings_->beginGroup(group);
     const QString key = FindCaseless(settings_->childKeys(), FromUtf8(name));

@@ -13,7 +13,7 @@ struct DownloadLink {
     bool operator==(const DownloadLink&) const = default;
 };
 
-// The part of `address` after its last "/", or the whole address when it has none.
+// What follows the last "/" of `address`, or the whole address when it has none.
 std::string_view LinkFileName(std::string_view address);
 
 }  // namespace tunovex

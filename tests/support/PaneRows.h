@@ -17,7 +17,7 @@ struct RowSpec {
     bool checked = false;
 };
 
-// A pane listing `directory` with one row per spec, in the order given.
+// A pane listing `directory` with one row for each row description, in the order given.
 inline SongRowModel MakeRows(const std::string& directory, const std::vector<RowSpec>& specs,
                              bool onCdRomDrive = false) {
     SongRowModel rows;

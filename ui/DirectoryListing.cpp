@@ -54,7 +54,6 @@ Status ReadDirectoryItems(const std::string& directory, EntryInfoCache& entryInf
     const int dirFd = ::dirfd(dir.get());
     const bool atRoot = directory == "/";
     std::vector<RawEntry> entries;
-    std::unordered_map<std::string, size_t> byLowerName;
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
         if (name == "." || (name == ".." && atRoot) || (name.front() == '.' && name != "..")) {
@@ -71,28 +70,51 @@ Status ReadDirectoryItems(const std::string& directory, EntryInfoCache& entryInf
         raw.isFolder = S_ISDIR(info.st_mode);
         raw.size = static_cast<long long>(info.st_size);
         raw.modified = static_cast<long long>(info.st_mtim.tv_sec);
-        byLowerName.emplace(raw.lowerName, entries.size());
         entries.push_back(std::move(raw));
     }
-
     const std::string prefix = atRoot ? std::string() : directory;
+
+    // Tags first, while every name is still in place for the partner look-ups; the names then
+    // move into the items without copies.
+    std::unordered_map<std::string_view, size_t> byLowerName;
+    std::vector<TagInfo> tags(entries.size());
+    for (size_t k = 0; k < entries.size(); ++k) {
+        const RawEntry& raw = entries[k];
+        const SongKind kind = raw.isFolder ? SongKind::Other : KindOfLowerName(raw.lowerName);
+        if (kind == SongKind::CdgGraphics || kind == SongKind::GraphicsFile) {
+            if (byLowerName.empty()) {
+                byLowerName.reserve(entries.size());
+                for (size_t e = 0; e < entries.size(); ++e) {
+                    byLowerName.emplace(entries[e].lowerName, e);
+                }
+            }
+            const auto partner = byLowerName.find(BaseName(raw.lowerName) + ".mp3");
+            if (partner != byLowerName.end()) {
+                const RawEntry& audio = entries[partner->second];
+                tags[k] = ReadTag(JoinPath(prefix, audio.name), audio.size);
+            }
+            if (!tags[k].opened) {
+                tags[k].title = kNoMatchingMp3Title;
+            }
+        } else if (kind == SongKind::Multiplexed) {
+            tags[k] = ReadTag(JoinPath(prefix, raw.name), raw.size);
+        }
+        CutAtLineFeed(tags[k].title);
+        CutAtLineFeed(tags[k].singer);
+    }
+
     items.reserve(entries.size());
     long long lastMinute = -1;
     std::string lastDate;
-    for (const RawEntry& raw : entries) {
+    for (size_t k = 0; k < entries.size(); ++k) {
+        RawEntry& raw = entries[k];
         SongFileItem item;
         item.path = JoinPath(prefix, raw.name);
-        item.name = raw.lowerName;
-        item.displayName = raw.name;
         item.isFolder = raw.isFolder;
-        if (raw.name == "..") {
-            item.icon = kUpIcon;
-            item.type = entryInfo.Info(item.path, raw.lowerName, true).typeName;
-        } else {
-            const ShellEntryInfo& info = entryInfo.Info(item.path, raw.lowerName, raw.isFolder);
-            item.icon = info.icon;
-            item.type = info.typeName;
-        }
+        const bool up = raw.name == "..";
+        const ShellEntryInfo& info = entryInfo.Info(item.path, raw.lowerName, raw.isFolder || up);
+        item.icon = up ? kUpIcon : info.icon;
+        item.type = info.typeName;
         item.size = raw.isFolder ? kFolderSizeText : std::to_string(raw.size);
         // Files of one folder are mostly written within the same minutes.
         if (raw.modified / 60 != lastMinute) {
@@ -100,26 +122,11 @@ Status ReadDirectoryItems(const std::string& directory, EntryInfoCache& entryInf
             lastDate = FormatPaneDate(raw.modified);
         }
         item.date = lastDate;
-
-        const SongKind kind = raw.isFolder ? SongKind::Other : KindOfLowerName(raw.lowerName);
-        TagInfo tags;
-        if (kind == SongKind::CdgGraphics || kind == SongKind::GraphicsFile) {
-            const auto partner = byLowerName.find(BaseName(raw.lowerName) + ".mp3");
-            if (partner != byLowerName.end()) {
-                const RawEntry& audio = entries[partner->second];
-                tags = ReadTag(JoinPath(prefix, audio.name), audio.size);
-            }
-            if (!tags.opened) {
-                tags.title = kNoMatchingMp3Title;
-            }
-        } else if (kind == SongKind::Multiplexed) {
-            tags = ReadTag(item.path, raw.size);
-        }
-        CutAtLineFeed(tags.title);
-        CutAtLineFeed(tags.singer);
-        item.title = std::move(tags.title);
-        item.singer = std::move(tags.singer);
-        item.format = std::move(tags.format);
+        item.name = std::move(raw.lowerName);
+        item.displayName = std::move(raw.name);
+        item.title = std::move(tags[k].title);
+        item.singer = std::move(tags[k].singer);
+        item.format = std::move(tags[k].format);
         items.push_back(std::move(item));
     }
     return Status::Success();

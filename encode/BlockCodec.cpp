@@ -403,11 +403,8 @@ int BlockCodec::GetBit() {
     return (getBuffer_ & getMask_) != 0 ? 1 : 0;
 }
 
-void BlockCodec::EncodeChar(int ch) {
-    const int sym = charToSym_[static_cast<size_t>(ch)];
-    const uint32_t range = high_ - low_;
-    high_ = low_ + (range * symCum_[static_cast<size_t>(sym - 1)]) / symCum_[0];
-    low_ += (range * symCum_[static_cast<size_t>(sym)]) / symCum_[0];
+// Shifts out the bits on which low and high already agree, widening the interval again.
+void BlockCodec::EmitSettledBits() {
     for (;;) {
         if (high_ <= Q2) {
             Output(false);
@@ -425,6 +422,14 @@ void BlockCodec::EncodeChar(int ch) {
         low_ += low_;
         high_ += high_;
     }
+}
+
+void BlockCodec::EncodeChar(int ch) {
+    const int sym = charToSym_[static_cast<size_t>(ch)];
+    const uint32_t range = high_ - low_;
+    high_ = low_ + (range * symCum_[static_cast<size_t>(sym - 1)]) / symCum_[0];
+    low_ += (range * symCum_[static_cast<size_t>(sym)]) / symCum_[0];
+    EmitSettledBits();
     UpdateModel(sym);
 }
 
@@ -432,23 +437,7 @@ void BlockCodec::EncodePosition(int position) {
     const uint32_t range = high_ - low_;
     high_ = low_ + (range * positionCum_[static_cast<size_t>(position)]) / positionCum_[0];
     low_ += (range * positionCum_[static_cast<size_t>(position + 1)]) / positionCum_[0];
-    for (;;) {
-        if (high_ <= Q2) {
-            Output(false);
-        } else if (low_ >= Q2) {
-            Output(true);
-            low_ -= Q2;
-            high_ -= Q2;
-        } else if (low_ >= Q1 && high_ <= Q3) {
-            ++shifts_;
-            low_ -= Q1;
-            high_ -= Q1;
-        } else {
-            break;
-        }
-        low_ += low_;
-        high_ += high_;
-    }
+    EmitSettledBits();
 }
 
 void BlockCodec::EncodeEnd() {

@@ -33,9 +33,11 @@ if ((${#missing[@]} > 0)); then
 fi
 
 preset="${TUNOVEX_PRESET:-release}"
-werror=OFF
+# CI treats warnings as errors; elsewhere the build keeps whatever it was configured with, so
+# switching between the run and test commands never rebuilds everything.
+werror=()
 if [ -n "${CI:-}" ]; then
-    werror=ON
+    werror=(-DTUNOVEX_WERROR=ON)
 fi
-cmake --preset "$preset" -DTUNOVEX_WERROR="$werror" >/dev/null
+cmake --preset "$preset" "${werror[@]}" >/dev/null
 cmake --build --preset "$preset"

@@ -123,6 +123,15 @@ void CSongFileList::SetOwnFilesMode(bool ownFiles) {
     viewport()->update();
 }
 
+bool CSongFileList::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    // In own-files mode a click left of the name (on the check box or icon) never renames.
+    if (pane_.ownFilesOnly() && trigger == QAbstractItemView::SelectedClicked &&
+        index.column() == 0 && IsCheckArea(index, lastClick_)) {
+        return false;
+    }
+    return QTreeView::edit(index, trigger, event);
+}
+
 void CSongFileList::paintEvent(QPaintEvent* event) {
     if (pane_.ownFilesOnly()) {
         static const QPixmap tile = OwnFilesBackground();
@@ -291,6 +300,7 @@ bool CSongFileList::IsCheckArea(const QModelIndex& index, const QPoint& point) c
 }
 
 void CSongFileList::mousePressEvent(QMouseEvent* event) {
+    lastClick_ = event->position().toPoint();
     const QModelIndex index = indexAt(event->position().toPoint());
     if (events_.activated) {
         events_.activated();

@@ -66,6 +66,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -86,6 +87,7 @@ private:
     PaneEvents events_;
     DropHandler dropHandler_;
     QWidget* cellEditor_ = nullptr;
+    QPoint lastClick_;
 };
 
 }  // namespace tunovex

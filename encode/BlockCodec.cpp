@@ -480,11 +480,8 @@ void BlockCodec::StartDecode() {
     }
 }
 
-int BlockCodec::DecodeChar() {
-    const uint32_t range = high_ - low_;
-    const int sym = BinarySearchSym(((value_ - low_ + 1) * symCum_[0] - 1) / range);
-    high_ = low_ + (range * symCum_[static_cast<size_t>(sym - 1)]) / symCum_[0];
-    low_ += (range * symCum_[static_cast<size_t>(sym)]) / symCum_[0];
+// The decoder's side of EmitSettledBits: drops the settled bits and reads as many new ones.
+void BlockCodec::ReadSettledBits() {
     for (;;) {
         if (low_ >= Q2) {
             value_ -= Q2;
@@ -501,6 +498,14 @@ int BlockCodec::DecodeChar() {
         high_ += high_;
         value_ = 2 * value_ + static_cast<uint32_t>(GetBit());
     }
+}
+
+int BlockCodec::DecodeChar() {
+    const uint32_t range = high_ - low_;
+    const int sym = BinarySearchSym(((value_ - low_ + 1) * symCum_[0] - 1) / range);
+    high_ = low_ + (range * symCum_[static_cast<size_t>(sym - 1)]) / symCum_[0];
+    low_ += (range * symCum_[static_cast<size_t>(sym)]) / symCum_[0];
+    ReadSettledBits();
     const int ch = symToChar_[static_cast<size_t>(sym)];
     UpdateModel(sym);
     return ch;
@@ -511,22 +516,7 @@ int BlockCodec::DecodePosition() {
     const int position = BinarySearchPos(((value_ - low_ + 1) * positionCum_[0] - 1) / range);
     high_ = low_ + (range * positionCum_[static_cast<size_t>(position)]) / positionCum_[0];
     low_ += (range * positionCum_[static_cast<size_t>(position + 1)]) / positionCum_[0];
-    for (;;) {
-        if (low_ >= Q2) {
-            value_ -= Q2;
-            low_ -= Q2;
-            high_ -= Q2;
-        } else if (low_ >= Q1 && high_ <= Q3) {
-            value_ -= Q1;
-            low_ -= Q1;
-            high_ -= Q1;
-        } else if (high_ > Q2) {
-            break;
-        }
-        low_ += low_;
-        high_ += high_;
-        value_ = 2 * value_ + static_cast<uint32_t>(GetBit());
-    }
+    ReadSettledBits();
     return position;
 }
 

@@ -49,6 +49,7 @@ private:
     void FlushBitBuffer();
     void Output(bool bit);
     int GetBit();
+    void ReadSettledBits();
     void EmitSettledBits();
     void EncodeChar(int ch);
     void EncodePosition(int position);

@@ -1,16 +1,11 @@
 #include "encode/GraphicsRecord.h"
 
+#include "encode/CdgInstructions.h"
+
 namespace tunovex {
 namespace {
 
-constexpr uint8_t kMemoryPreset = 1;
-constexpr uint8_t kBorderPreset = 2;
-constexpr uint8_t kTileNormal = 6;
-constexpr uint8_t kScrollPreset = 20;
-constexpr uint8_t kScrollCopy = 24;
-constexpr uint8_t kColourTableLow = 30;
-constexpr uint8_t kColourTableHigh = 31;
-constexpr uint8_t kTileXor = 38;
+using namespace cdg;
 
 constexpr size_t kDataOffset = 4;  // d0 within a pack
 constexpr size_t kDataSymbols = 16;

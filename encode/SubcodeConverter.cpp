@@ -2,15 +2,12 @@
 
 #include <utility>
 
+#include "encode/CdgInstructions.h"
 #include "encode/GraphicsRecord.h"
 #include "encode/OutputFile.h"
 
 namespace tunovex {
-namespace {
-
-constexpr uint8_t kGraphicsCommand = 9;
-
-}  // namespace
+using cdg::kGraphicsCommand;
 
 SubcodeConverter::SubcodeConverter(SyncSource sync) : sync_(std::move(sync)) {}
 

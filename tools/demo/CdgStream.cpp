@@ -2,17 +2,13 @@
 
 #include <cmath>
 
+#include "encode/CdgInstructions.h"
+
 namespace tunovex::demo {
 namespace {
 
-constexpr uint8_t kGraphicsCommand = 0x09;
-constexpr uint8_t kMemoryPreset = 1;
-constexpr uint8_t kBorderPreset = 2;
-constexpr uint8_t kTileNormal = 6;
-constexpr uint8_t kScrollPreset = 20;
-constexpr uint8_t kColourTableLow = 30;
-constexpr uint8_t kColourTableHigh = 31;
-constexpr uint8_t kTileXor = 38;
+using namespace tunovex::cdg;
+
 // A player may miss the first of these, so the screen is cleared more than once.
 constexpr int kMemoryPresetRepeats = 4;
 

@@ -22,31 +22,63 @@ Status Failure(const std::string& path, const std::error_code& error) {
     return Status::Failure(StatusCode::IoError, path + ": " + error.message());
 }
 
-// Copies one regular file through a temporary name beside the target.
-Status CopyFile(const fs::path& from, const fs::path& to) {
-    fs::path partial = to;
-    partial += ".tunovex-copy";
-    std::error_code error;
-    fs::copy_file(from, partial, fs::copy_options::overwrite_existing, error);
-    if (!error) {
-        fs::rename(partial, to, error);
+// Gives `to` the permissions and times of `from`, as "cp -p" does for those two. Set-user and
+// set-group bits are dropped: the copy belongs to whoever copies. Symbolic links keep their times
+// only.
+Status KeepModeAndTimes(const struct stat& from, const fs::path& to, bool isSymlink) {
+    if (!isSymlink && ::chmod(to.c_str(), from.st_mode & 01777) != 0) {
+        return Failure(to.string(), std::error_code(errno, std::generic_category()));
     }
-    if (error) {
-        std::error_code ignored;
-        fs::remove(partial, ignored);
-        return Failure(to.string(), error);
+    const struct timespec times[2] = {from.st_atim, from.st_mtim};
+    if (::utimensat(AT_FDCWD, to.c_str(), times, isSymlink ? AT_SYMLINK_NOFOLLOW : 0) != 0) {
+        return Failure(to.string(), std::error_code(errno, std::generic_category()));
     }
     return Status::Success();
 }
 
-Status CopyTree(const fs::path& from, const fs::path& to) {
-    std::error_code error;
-    if (fs::is_symlink(fs::symlink_status(from, error))) {
-        fs::copy_symlink(from, to, error);
-        return error ? Failure(to.string(), error) : Status::Success();
+Status StatOf(const fs::path& path, struct stat& info) {
+    if (::lstat(path.c_str(), &info) != 0) {
+        return Failure(path.string(), std::error_code(errno, std::generic_category()));
     }
-    if (!fs::is_directory(from, error)) {
-        return CopyFile(from, to);
+    return Status::Success();
+}
+
+// Copies one regular file through a temporary name beside the target; the copy shows under its
+// name only when its contents, permissions and times are complete.
+Status CopyFile(const fs::path& from, const struct stat& info, const fs::path& to) {
+    fs::path partial = to;
+    partial += ".tunovex-copy";
+    std::error_code error;
+    fs::copy_file(from, partial, fs::copy_options::overwrite_existing, error);
+    Status status = error ? Failure(to.string(), error) : Status::Success();
+    if (status.ok()) {
+        status = KeepModeAndTimes(info, partial, false);
+    }
+    if (status.ok()) {
+        fs::rename(partial, to, error);
+        if (error) {
+            status = Failure(to.string(), error);
+        }
+    }
+    if (!status.ok()) {
+        std::error_code ignored;
+        fs::remove(partial, ignored);
+    }
+    return status;
+}
+
+Status CopyTree(const fs::path& from, const fs::path& to) {
+    struct stat info {};
+    if (Status status = StatOf(from, info); !status.ok()) {
+        return status;
+    }
+    std::error_code error;
+    if (S_ISLNK(info.st_mode)) {
+        fs::copy_symlink(from, to, error);
+        return error ? Failure(to.string(), error) : KeepModeAndTimes(info, to, true);
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return CopyFile(from, info, to);
     }
     fs::create_directories(to, error);
     if (error) {
@@ -58,7 +90,12 @@ Status CopyTree(const fs::path& from, const fs::path& to) {
             return status;
         }
     }
-    return error ? Failure(from.string(), error) : Status::Success();
+    if (error) {
+        return Failure(from.string(), error);
+    }
+    // Last, since filling the folder changed its time and a read-only mode would have refused
+    // the filling.
+    return KeepModeAndTimes(info, to, false);
 }
 
 bool Contains(const fs::path& folder, const fs::path& path) {

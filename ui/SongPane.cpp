@@ -73,6 +73,19 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str());
 }
 
+// Paths of the rows a delete or copy works on: never the placeholder or "..".
+std::vector<std::string> PathsOfRows(const SongPane& pane, const std::vector<size_t>& selected) {
+    std::vector<std::string> paths;
+    const SongRowModel& rows = pane.rows();
+    for (const size_t row : selected) {
+        if (row < rows.rowCount() && !rows.IsPlaceholder(row) &&
+            rows.Text(row, PaneColumn::File) != "..") {
+            paths.push_back(pane.RowPath(row));
+        }
+    }
+    return paths;
+}
+
 }  // namespace
 
 SongPane::SongPane(Shell& shell, Prompt& prompt, const CodePage& codePage, SharedColumnOrder& order)
@@ -342,9 +355,6 @@ CellEditOutcome SongPane::EndCellEdit(size_t row, int column,
         } else if (kind == SongKind::Other && !ownFilesOnly_) {
             cell.clear();
         }
-        const auto field = static_cast<ItemField>(column);
-        rows_.SetText(row, static_cast<PaneColumn>(column), cell);
-        rows_.SetItemField(LowerName(fileName), field, cell);
         if (tagFile) {
             const Status written = UpdateTag(
                 *tagFile,
@@ -353,10 +363,19 @@ CellEditOutcome SongPane::EndCellEdit(size_t row, int column,
             if (!written.ok()) {
                 prompt_.Ask({"File TAG Update Error", written.message(), PromptIcon::Error,
                              PromptButtons::Ok});
+                cell = rows_.Text(row, static_cast<PaneColumn>(column));
             } else {
                 outcome.tagWritten = true;
+                // The cell shows what the tag holds now (cut to its field), as a listing would.
+                // Format is the pane's own column: the tag keeps no index number.
+                if (column != kFormatColumn) {
+                    const TagInfo stored = SongTagsForPane(*tagFile, SongKind::Multiplexed);
+                    cell = column == kTitleColumn ? stored.title : stored.singer;
+                }
             }
         }
+        rows_.SetText(row, static_cast<PaneColumn>(column), cell);
+        rows_.SetItemField(LowerName(fileName), static_cast<ItemField>(column), cell);
     }
     outcome.nextRow = NextCell(row, column, key, rows_.rowCount(), outcome.nextColumn);
     return outcome;
@@ -440,25 +459,18 @@ void SongPane::RenameByTag() {
 }
 
 Status SongPane::DeleteRows(const std::vector<size_t>& selected, bool permanent) {
-    std::vector<std::string> paths;
-    for (const size_t row : selected) {
-        if (row < rows_.rowCount() && !rows_.IsPlaceholder(row) &&
-            rows_.Text(row, PaneColumn::File) != "..") {
-            paths.push_back(RowPath(row));
-        }
-    }
-    return DeleteEntries(paths, permanent, shell_, prompt_);
+    return Reported(DeleteEntries(PathsOfRows(*this, selected), permanent, shell_, prompt_));
 }
 
 Status SongPane::CopyRowsTo(const std::vector<size_t>& selected, const std::string& destination) {
-    std::vector<std::string> paths;
-    for (const size_t row : selected) {
-        if (row < rows_.rowCount() && !rows_.IsPlaceholder(row) &&
-            rows_.Text(row, PaneColumn::File) != "..") {
-            paths.push_back(RowPath(row));
-        }
+    return Reported(CopyEntries(PathsOfRows(*this, selected), destination, prompt_));
+}
+
+Status SongPane::Reported(const Status& status) {
+    if (!status.ok() && status.code() != StatusCode::Cancelled) {
+        prompt_.Ask({status.message(), kWindowCaption, PromptIcon::Warning, PromptButtons::Ok});
     }
-    return CopyEntries(paths, destination, prompt_);
+    return status;
 }
 
 std::string SongPane::DropPath(std::optional<size_t> dropRow) const {

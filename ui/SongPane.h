@@ -89,6 +89,8 @@ public:
     // Renames ".qdx" files and their partner audio after their titles.
     void RenameByTag();
 
+    // Delete and copy tell the user why an entry failed (the system's text naming it); a run the
+    // user cancelled is no failure to tell.
     Status DeleteRows(const std::vector<size_t>& rows, bool permanent);
     Status CopyRowsTo(const std::vector<size_t>& rows, const std::string& destination);
     // The destination of a drop on `dropRow` (a folder row), or on the pane's own directory.
@@ -97,6 +99,7 @@ public:
     VolumeSpace FreeSpace() const { return shell_.SpaceOf(directory_); }
 
 private:
+    Status Reported(const Status& status);
     void SortByName();
     void SortRowsByColumn(int column, bool ascending);
     void FillFromItems();

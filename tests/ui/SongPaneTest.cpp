@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -9,6 +10,7 @@
 #include "tests/support/FakeShell.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempDir.h"
+#include "tests/ui/LockedPath.h"
 #include "ui/SongPane.h"
 
 namespace tunovex {
@@ -201,6 +203,80 @@ TEST_F(SongPaneTest, CellEditsWriteTheRightTagFile) {
     // Esc: no text, nothing changes.
     pane.EndCellEdit(RowOf("own-qdx.mp3"), 1, std::nullopt, EditEndKey::Other);
     EXPECT_EQ(ReadTag(Lib("own-qdx.mp3")).title, "Old");
+}
+
+TEST_F(SongPaneTest, AnEditedCellShowsWhatTheTagHolds) {
+    WriteFile(Lib("own-qdx.mp3"), WithTag("audio", "Old", "Singer"));
+    WriteFile(Lib("song.cdg"), "");
+    WriteFile(Lib("song.mp3"), "untagged audio");
+    List();
+    const std::string title = "A title of forty-seven characters, far too long";
+    ASSERT_EQ(title.size(), 47u);
+    struct Case {
+        const char* file;
+        int column;
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"own-qdx.mp3", 1, title, title.substr(0, 29)},
+        {"song.cdg", 2,
+         "Z\xC3\xBC"
+         "rich \xE6\x97\xA5",
+         "Z\xFC"
+         "rich ?"},                            // code page; "?" for the rest
+        {"own-qdx.mp3", 3, "00042", "00042"},  // the pane's own column: kept as typed
+    };
+    for (const Case& c : cases) {
+        const size_t row = RowOf(c.file);
+        EXPECT_TRUE(pane.EndCellEdit(row, c.column, c.text, EditEndKey::Other).tagWritten);
+        const std::string& shown = pane.rows().Text(row, static_cast<PaneColumn>(c.column));
+        EXPECT_EQ(shown, c.shown) << c.file;
+        const SongFileItem& item = pane.rows().items()[*pane.rows().row(row).item];
+        EXPECT_EQ(c.column == 1 ? item.title : c.column == 2 ? item.singer : item.format, c.shown);
+    }
+    EXPECT_EQ(ReadTag(Lib("own-qdx.mp3")).title, title.substr(0, 29));
+    EXPECT_EQ(ReadTag(Lib("song.mp3")).singer,
+              "Z\xFC"
+              "rich ?");
+    EXPECT_TRUE(prompt.requests.empty());
+}
+
+TEST_F(SongPaneTest, AFailedTagWriteKeepsTheStoredTextAndSaysWhy) {
+    WriteFile(Lib("own-qdx.mp3"), WithTag("audio", "Old", "Singer"));
+    List();
+    test::LockedPath lock(Lib("own-qdx.mp3"));
+    if (!lock.locked()) {
+        GTEST_SKIP() << "cannot make a file unwritable here";
+    }
+    const size_t row = RowOf("own-qdx.mp3");
+    EXPECT_FALSE(pane.EndCellEdit(row, 1, std::string("New"), EditEndKey::Other).tagWritten);
+    EXPECT_EQ(pane.rows().Text(row, PaneColumn::Title), "Old");
+    EXPECT_EQ(pane.rows().items()[*pane.rows().row(row).item].title, "Old");
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    EXPECT_EQ(prompt.requests[0].text, "File TAG Update Error");
+    EXPECT_EQ(prompt.requests[0].caption, std::strerror(::geteuid() == 0 ? EPERM : EACCES));
+}
+
+TEST_F(SongPaneTest, DeleteAndCopyFailuresAreToldAndCancelsAreNot) {
+    fs::create_directories(dir.File("lib/box"));
+    WriteFile(Lib("song.cdg"), "s");
+    List();
+    prompt = test::ScriptedPrompt({PromptAnswer::No});
+    EXPECT_EQ(pane.DeleteRows({RowOf("song.cdg")}, true).code(), StatusCode::Cancelled);
+    EXPECT_EQ(prompt.requests.size(), 1u);  // the question only
+
+    test::LockedPath lock(dir.File("lib/box"));
+    if (!lock.locked()) {
+        GTEST_SKIP() << "cannot make a folder unwritable here";
+    }
+    prompt = test::ScriptedPrompt();
+    EXPECT_FALSE(pane.CopyRowsTo({RowOf("song.cdg")}, dir.File("lib/box")).ok());
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    EXPECT_EQ(prompt.requests[0].caption, "Tunovex");
+    EXPECT_EQ(prompt.requests[0].icon, PromptIcon::Warning);
+    EXPECT_EQ(prompt.requests[0].text, dir.File("lib/box/song.cdg") + ": " +
+                                           std::strerror(::geteuid() == 0 ? EPERM : EACCES));
 }
 
 TEST_F(SongPaneTest, FormatEditGivesAnUntaggedFileAnEmptyBlock) {

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "encode/LoadMp3Encoder.h"
@@ -16,6 +18,7 @@
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempDir.h"
+#include "tests/ui/LockedPath.h"
 #include "ui/MainLayout.h"
 #include "ui/window/CFolderTreeDlg.h"
 #include "ui/window/CManagerApp.h"
@@ -207,6 +210,40 @@ TEST_F(MainWindowTest, DroppingOnAFolderRowCopiesIntoIt) {
     EXPECT_EQ(test::ReadFile(library.File("Pop/song.cdg")), "cdg");
     EXPECT_FALSE(list->HighlightDropTarget(
         list->viewport()->mapToGlobal(list->visualRect(list->model()->index(2, 0)).center())));
+}
+
+TEST_F(MainWindowTest, ADropThatCopiesNothingSaysWhyAndListsAgain) {
+    auto window = Open();
+    CSongFileList* list = window->pane(1);
+    ASSERT_EQ(list->model()->rowCount(), 3);        // "..", Pop, song.cdg
+    test::WriteFile(library.File("late.cdg"), "");  // shows only when listed again
+    test::LockedPath lock(library.File("Pop"));
+    if (!lock.locked()) {
+        GTEST_SKIP() << "cannot make a folder unwritable here";
+    }
+    list->selectionModel()->select(list->model()->index(2, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_TRUE(list->HighlightDropTarget(
+        list->viewport()->mapToGlobal(list->visualRect(list->model()->index(1, 0)).center())));
+    // The offscreen platform runs no drag: this is where the list's drop event goes.
+    list->DropSelectionFrom(*list);
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    EXPECT_EQ(prompt.requests[0].caption, "Tunovex");
+    EXPECT_EQ(prompt.requests[0].icon, PromptIcon::Warning);
+    EXPECT_EQ(prompt.requests[0].text, library.File("Pop/song.cdg") + ": " +
+                                           std::strerror(::geteuid() == 0 ? EPERM : EACCES));
+    EXPECT_FALSE(fs::exists(library.File("Pop/song.cdg")));
+    EXPECT_EQ(list->model()->rowCount(), 4);
+}
+
+TEST_F(MainWindowTest, DatesShowTheirTimeAndTypesAreWholeAtStart) {
+    test::WriteFile(library.File("slides.pptx"), "");
+    auto window = Open();
+    CSongFileList* list = window->pane(1);
+    const QAbstractItemView& view = *list;  // the content widths, as QTreeView measures them
+    for (const int column : {5, 6}) {
+        EXPECT_GE(list->columnWidth(column), view.sizeHintForColumn(column)) << column;
+    }
 }
 
 TEST_F(MainWindowTest, TargetFolderIsSavedAndRestored) {

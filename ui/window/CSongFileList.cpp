@@ -10,10 +10,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include "ui/window/Artwork.h"
-#include "ui/window/CInPlaceEdit.h"
 #include "ui/window/QtShell.h"
 
 namespace tunovex {
@@ -22,6 +22,8 @@ namespace {
 constexpr const char* kRowsMimeType = "application/x-tunovex-pane-rows";
 
 constexpr int kColumnWidths[kPaneColumnCount] = {210, 170, 130, 70, 70, 110, 130};
+// Sizing to content stops here, so one very long name cannot push the other columns away.
+constexpr int kWidestSizedColumn = 480;
 
 EditEndKey ToEndKey(int key) {
     switch (key) {
@@ -74,6 +76,8 @@ CSongFileList::CSongFileList(SongPane& pane, QtShell& shell, const CodePage& cod
     setDropIndicatorShown(false);
     header()->setSectionsClickable(true);
     header()->setStretchLastSection(false);
+    // The sorted column shows the program's own bitmaps (SongRowItemModel), not Qt's arrow.
+    header()->setSortIndicatorShown(false);
     for (size_t column = 0; column < kPaneColumnCount; ++column) {
         setColumnWidth(static_cast<int>(column), kColumnWidths[column]);
     }
@@ -99,7 +103,11 @@ bool CSongFileList::ListDirectory() {
         return false;
     }
     model_.Reset();
-    header()->setSortIndicatorShown(false);
+    model_.SetSortMark(std::nullopt);
+    if (!columnsSized_) {
+        columnsSized_ = true;
+        SizeColumnsToContents();
+    }
     ShowSelectionSummary();
     if (events_.listed) {
         events_.listed();
@@ -142,10 +150,16 @@ void CSongFileList::paintEvent(QPaintEvent* event) {
 }
 
 void CSongFileList::ApplySortMark(const SortMark& mark) {
-    header()->setSortIndicatorShown(true);
-    header()->setSortIndicator(mark.column,
-                               mark.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     model_.Reset();
+    model_.SetSortMark(mark);
+}
+
+void CSongFileList::SizeColumnsToContents() {
+    for (int column = 0; column < static_cast<int>(kPaneColumnCount); ++column) {
+        const int usual = kColumnWidths[column];
+        const int content = std::max(sizeHintForColumn(column), header()->sectionSizeHint(column));
+        setColumnWidth(column, std::clamp(content, usual, std::max(usual, kWidestSizedColumn)));
+    }
 }
 
 std::vector<size_t> CSongFileList::SelectedRows() const {
@@ -195,22 +209,35 @@ void CSongFileList::DeleteSelected(bool permanent) {
 }
 
 void CSongFileList::CreateNewFolder() {
-    // The new folder's name is typed into an editor on a row below the last one.
-    const int rows = model_.rowCount();
-    const QRect last = rows > 0 ? visualRect(model_.index(rows - 1, 0)) : QRect(0, 0, 0, 0);
-    const int rowHeight = rows > 0 ? last.height() : fontMetrics().height() + 4;
-    const QRect cell(0, rows > 0 ? last.bottom() + 1 : 0, columnWidth(0), rowHeight);
-    auto* editor = new CInPlaceEdit(
-        viewport(), -1, 0, QStringLiteral("NewFolder"), viewport()->width(),
-        [this](const CInPlaceEdit::Result& result) {
-            cellEditor_ = nullptr;
-            if (result.text && pane_.CreateFolder(result.text->toStdString()).ok()) {
-                ListDirectory();
-                if (events_.filesChanged) {
-                    events_.filesChanged();
-                }
+    // The name is typed over a row "NewFolder" after the last one, scrolled into view.
+    model_.ShowNewFolderRow(true);
+    const QModelIndex index = model_.index(model_.newFolderRow(), 0);
+    OpenEditor(index, index.data().toString(), [this](const CInPlaceEdit::Result& result) {
+        model_.ShowNewFolderRow(false);
+        if (result.text && pane_.CreateFolder(result.text->toStdString()).ok()) {
+            ListDirectory();
+            if (events_.filesChanged) {
+                events_.filesChanged();
             }
-        });
+        }
+    });
+}
+
+void CSongFileList::OpenEditor(const QModelIndex& index, const QString& text,
+                               std::function<void(const CInPlaceEdit::Result&)> onEnd) {
+    scrollSideways_ = true;
+    scrollTo(index);
+    scrollSideways_ = false;
+    QRect cell = visualRect(index);
+    cell.adjust(2, -1, -1, 1);
+    cell.setRight(std::min(cell.right(), viewport()->width() - 1));
+    auto* editor =
+        new CInPlaceEdit(viewport(), index.row(), index.column(), text, viewport()->width(),
+                         [this, onEnd = std::move(onEnd)](const CInPlaceEdit::Result& result) {
+                             cellEditor_ = nullptr;
+                             onEnd(result);
+                         });
+    editor->setAlignment(model_.data(index, Qt::TextAlignmentRole).value<Qt::Alignment>());
     editor->setGeometry(cell);
     editor->show();
     editor->selectAll();
@@ -219,27 +246,15 @@ void CSongFileList::CreateNewFolder() {
 }
 
 void CSongFileList::BeginCellEdit(int row, int column) {
-    if (row < 0 || row >= model_.rowCount() || column < SongPane::kTitleColumn ||
+    if (!model_.IsListedRow(row) || column < SongPane::kTitleColumn ||
         column > SongPane::kFormatColumn || columnWidth(column) <= 4) {
         return;
     }
     const QModelIndex index = model_.index(row, column);
-    scrollTo(index);
-    QRect cell = visualRect(index);
-    cell.adjust(2, -1, -1, 1);
-    cell.setRight(std::min(cell.right(), viewport()->width() - 1));
-    auto* editor =
-        new CInPlaceEdit(viewport(), row, column, model_.data(index, Qt::DisplayRole).toString(),
-                         viewport()->width(), [this](const CInPlaceEdit::Result& result) {
-                             cellEditor_ = nullptr;
-                             OnCellEditEnd(result.row, result.column, result.text, result.endKey);
-                         });
-    editor->setAlignment(model_.data(index, Qt::TextAlignmentRole).value<Qt::Alignment>());
-    editor->setGeometry(cell);
-    editor->show();
-    editor->selectAll();
-    editor->setFocus();
-    cellEditor_ = editor;
+    OpenEditor(index, model_.data(index, Qt::DisplayRole).toString(),
+               [this](const CInPlaceEdit::Result& result) {
+                   OnCellEditEnd(result.row, result.column, result.text, result.endKey);
+               });
 }
 
 void CSongFileList::OnCellEditEnd(int row, int column, const std::optional<QString>& text,
@@ -275,7 +290,7 @@ void CSongFileList::RenameByTag() {
 
 bool CSongFileList::HighlightDropTarget(const QPoint& globalPoint) {
     const QModelIndex index = indexAt(viewport()->mapFromGlobal(globalPoint));
-    if (index.isValid() && !pane_.rows().IsPlaceholder(static_cast<size_t>(index.row())) &&
+    if (index.isValid() && model_.IsListedRow(index.row()) &&
         pane_.IsFolderRow(static_cast<size_t>(index.row()))) {
         model_.SetDropRow(static_cast<size_t>(index.row()));
         return true;
@@ -305,7 +320,7 @@ void CSongFileList::mousePressEvent(QMouseEvent* event) {
     if (events_.activated) {
         events_.activated();
     }
-    if (index.isValid() && pane_.rows().IsPlaceholder(static_cast<size_t>(index.row()))) {
+    if (index.isValid() && !model_.IsListedRow(index.row())) {
         selectionModel()->clearSelection();
         return;
     }
@@ -333,10 +348,13 @@ void CSongFileList::mousePressEvent(QMouseEvent* event) {
 
 void CSongFileList::mouseDoubleClickEvent(QMouseEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (!index.isValid() || pane_.rows().IsPlaceholder(static_cast<size_t>(index.row()))) {
+    if (!index.isValid() || !model_.IsListedRow(index.row())) {
         return;
     }
-    if (index.column() == 0) {
+    // Title, Singer and Format cells are edited by their first click; every other cell opens.
+    const bool editedCell =
+        index.column() >= SongPane::kTitleColumn && index.column() <= SongPane::kFormatColumn;
+    if (!editedCell) {
         OpenItem(index.row());
     }
 }
@@ -392,15 +410,28 @@ void CSongFileList::scrollContentsBy(int dx, int dy) {
     QTreeView::scrollContentsBy(dx, dy);
 }
 
+void CSongFileList::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (scrollSideways_) {
+        QTreeView::scrollTo(index, hint);
+        return;
+    }
+    // The sideways move is undone before the view sees it, so nothing moves sideways at all.
+    QScrollBar* bar = horizontalScrollBar();
+    const QSignalBlocker blocker(bar);
+    const int keep = bar->value();
+    QTreeView::scrollTo(index, hint);
+    bar->setValue(keep);
+}
+
 void CSongFileList::startDrag(Qt::DropActions /*supportedActions*/) {
     const std::vector<size_t> rows = SelectedRows();
-    if (rows.empty() || pane_.rows().IsPlaceholder(rows.front())) {
+    if (rows.empty() || !model_.IsListedRow(static_cast<int>(rows.front()))) {
         return;
     }
     auto* mime = new QMimeData;
     QList<QUrl> urls;
     for (const size_t row : rows) {
-        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(pane_.RowPath(row))));
+        urls.push_back(LocalFileUrl(pane_.RowPath(row)));
     }
     mime->setUrls(urls);
     mime->setData(QString::fromLatin1(kRowsMimeType),

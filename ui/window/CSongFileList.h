@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "ui/SongPane.h"
+#include "ui/window/CInPlaceEdit.h"
 #include "ui/window/SongRowItemModel.h"
 
 namespace tunovex {
@@ -65,6 +66,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    // Rows are chosen whole: showing one never moves the view sideways; a cell editor does.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     void paintEvent(QPaintEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
@@ -75,7 +78,13 @@ protected:
 
 private:
     void OnCellEditEnd(int row, int column, const std::optional<QString>& text, int key);
+    // Opens an editor over a cell, scrolled into view (sideways too).
+    void OpenEditor(const QModelIndex& index, const QString& text,
+                    std::function<void(const CInPlaceEdit::Result&)> onEnd);
     void ApplySortMark(const SortMark& mark);
+    // Widens each column to its content (never below its usual width): once, at the first
+    // listing, so that dates show their time and type names are whole.
+    void SizeColumnsToContents();
     bool IsCheckArea(const QModelIndex& index, const QPoint& point) const;
     // True when a drag from `origin` may drop at `globalPoint`: anywhere on another pane, on a
     // folder row of its own pane. Highlights the folder row under the point.
@@ -88,6 +97,8 @@ private:
     DropHandler dropHandler_;
     QWidget* cellEditor_ = nullptr;
     QPoint lastClick_;
+    bool scrollSideways_ = false;
+    bool columnsSized_ = false;
 };
 
 }  // namespace tunovex

@@ -1,13 +1,19 @@
 #include "ui/window/QtShell.h"
 
 #include <QDesktopServices>
-#include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QUrl>
 
+#include "ui/FreedesktopTrash.h"
+
 namespace tunovex {
+
+QUrl LocalFileUrl(const std::string& path) {
+    return QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"),
+                             QUrl::StrictMode);
+}
 
 QtShell::QtShell() = default;
 
@@ -58,17 +64,15 @@ ShellEntryInfo QtShell::EntryInfo(const std::string& path, bool isFolder) {
 }
 
 Status QtShell::Open(const std::string& path, const std::string& /*workingDirectory*/) {
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)))) {
+    if (!QDesktopServices::openUrl(LocalFileUrl(path))) {
         return Status::Failure(StatusCode::Unsupported, "No application opens " + path);
     }
     return Status::Success();
 }
 
 Status QtShell::MoveToTrash(const std::string& path) {
-    if (!QFile::moveToTrash(QString::fromStdString(path))) {
-        return Status::Failure(StatusCode::IoError, path + " cannot be moved to the Trash");
-    }
-    return Status::Success();
+    // Qt's own trash takes names as text and loses bytes that are not valid UTF-8.
+    return FreedesktopTrash(FreedesktopTrash::HomeTrash()).Move(path);
 }
 
 VolumeSpace QtShell::SpaceOf(const std::string& path) {

@@ -3,15 +3,22 @@
 #include <QHash>
 #include <QIcon>
 #include <QMimeDatabase>
+#include <QUrl>
 #include <QVector>
+
+#include <string>
 
 #include "ui/Shell.h"
 
 namespace tunovex {
 
+// A "file:" address of a path given as the file system's bytes; every byte survives, also in
+// names that are not valid UTF-8.
+QUrl LocalFileUrl(const std::string& path);
+
 // The desktop services through Qt: type names and icons from the MIME database (looked up per
 // kind of file, by name only, so listing a folder costs no extra file reads), QDesktopServices for
-// opening, the freedesktop trash, QStorageInfo for volumes.
+// opening, the freedesktop trash (on the names' bytes), QStorageInfo for volumes.
 class QtShell : public Shell {
 public:
     QtShell();

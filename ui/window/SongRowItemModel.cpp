@@ -6,7 +6,10 @@
 #include <QStyle>
 
 #include "core/TextCase.h"
+#include "shop/SongSort.h"
+#include "shop/window/ShopArtwork.h"
 #include "ui/DirectoryListing.h"
+#include "ui/FileNameText.h"
 #include "ui/window/QtShell.h"
 
 namespace tunovex {
@@ -14,6 +17,8 @@ namespace {
 
 constexpr const char* kHeadings[kPaneColumnCount] = {"File", "Title", "Singer", "Format",
                                                      "Size", "Date",  "Type"};
+constexpr const char* kNewFolderName = "NewFolder";
+
 constexpr Qt::Alignment kAlignments[kPaneColumnCount] = {
     Qt::AlignLeft,  Qt::AlignLeft,    Qt::AlignLeft, Qt::AlignHCenter,
     Qt::AlignRight, Qt::AlignHCenter, Qt::AlignLeft};
@@ -30,7 +35,7 @@ SongRowItemModel::SongRowItemModel(SongPane& pane, QtShell& shell, const CodePag
     : QAbstractTableModel(parent), pane_(pane), shell_(shell), codePage_(codePage) {}
 
 int SongRowItemModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(pane_.rows().rowCount());
+    return parent.isValid() ? 0 : static_cast<int>(PaneRowCount() + (newFolderRow_ ? 1 : 0));
 }
 
 int SongRowItemModel::columnCount(const QModelIndex& parent) const {
@@ -42,11 +47,42 @@ QString SongRowItemModel::CellText(size_t row, int column) const {
     if (column == SongPane::kTitleColumn || column == SongPane::kSingerColumn) {
         return QString::fromStdString(codePage_.ToUtf8(text));
     }
+    if (column == static_cast<int>(PaneColumn::File)) {
+        return QString::fromStdString(DisplayFileName(text));
+    }
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+bool SongRowItemModel::IsListedRow(int row) const {
+    return row >= 0 && static_cast<size_t>(row) < PaneRowCount() &&
+           !pane_.rows().IsPlaceholder(static_cast<size_t>(row));
+}
+
+QVariant SongRowItemModel::NewFolderData(int column, int role) const {
+    if (column != 0) {
+        return {};
+    }
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return QString::fromLatin1(kNewFolderName);
+        case Qt::DecorationRole:
+            return shell_.Icon(shell_.EntryInfo(pane_.directory(), true).icon);
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(kAlignments[0] | Qt::AlignVCenter);
+        default:
+            return {};
+    }
+}
+
 QVariant SongRowItemModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || static_cast<size_t>(index.row()) >= pane_.rows().rowCount()) {
+    if (!index.isValid()) {
+        return {};
+    }
+    if (index.row() == newFolderRow()) {
+        return NewFolderData(index.column(), role);
+    }
+    if (static_cast<size_t>(index.row()) >= PaneRowCount()) {
         return {};
     }
     const auto row = static_cast<size_t>(index.row());
@@ -102,6 +138,11 @@ QVariant SongRowItemModel::headerData(int section, Qt::Orientation orientation, 
     if (role == Qt::TextAlignmentRole) {
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     }
+    // The shop's song lists mark their sorted column with the same two bitmaps.
+    if (role == Qt::DecorationRole && sortMark_ && sortMark_->column == section) {
+        return ShopArtwork::SortMark(sortMark_->ascending ? kSortAscendingBitmap
+                                                          : kSortDescendingBitmap);
+    }
     return {};
 }
 
@@ -109,10 +150,10 @@ Qt::ItemFlags SongRowItemModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) {
         return Qt::NoItemFlags;
     }
-    const auto row = static_cast<size_t>(index.row());
-    if (pane_.rows().IsPlaceholder(row)) {
-        return Qt::ItemIsEnabled;
+    if (!IsListedRow(index.row())) {
+        return Qt::ItemIsEnabled;  // the placeholder and the new folder's row
     }
+    const auto row = static_cast<size_t>(index.row());
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
     if (index.column() == 0) {
         flags |= Qt::ItemIsUserCheckable;
@@ -124,8 +165,7 @@ Qt::ItemFlags SongRowItemModel::flags(const QModelIndex& index) const {
 }
 
 bool SongRowItemModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || index.column() != 0 ||
-        pane_.rows().IsPlaceholder(static_cast<size_t>(index.row()))) {
+    if (!index.isValid() || index.column() != 0 || !IsListedRow(index.row())) {
         return false;
     }
     const auto row = static_cast<size_t>(index.row());
@@ -139,7 +179,11 @@ bool SongRowItemModel::setData(const QModelIndex& index, const QVariant& value, 
         return true;
     }
     if (role == Qt::EditRole) {
-        const std::string name = value.toString().toStdString();
+        const std::string& stored = pane_.rows().Text(row, PaneColumn::File);
+        const std::string name = EditedFileName(stored, value.toString().toStdString());
+        if (name == stored) {
+            return true;  // shown as it was: nothing to rename
+        }
         if (!pane_.RenameRow(row, name).ok()) {
             return false;
         }
@@ -153,7 +197,29 @@ void SongRowItemModel::Reset() {
     beginResetModel();
     dropRow_.reset();
     checkAnchor_.reset();
+    newFolderRow_ = false;
     endResetModel();
+}
+
+void SongRowItemModel::SetSortMark(std::optional<SortMark> mark) {
+    sortMark_ = mark;
+    emit headerDataChanged(Qt::Horizontal, 0, static_cast<int>(kPaneColumnCount) - 1);
+}
+
+void SongRowItemModel::ShowNewFolderRow(bool shown) {
+    if (shown == newFolderRow_) {
+        return;
+    }
+    const int row = static_cast<int>(PaneRowCount());
+    if (shown) {
+        beginInsertRows({}, row, row);
+        newFolderRow_ = true;
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, row, row);
+        newFolderRow_ = false;
+        endRemoveRows();
+    }
 }
 
 void SongRowItemModel::RowChanged(size_t row) {

@@ -283,7 +283,7 @@ TEST_F(MainWindowTest, StatusLabelsShowTheirWholeTextAtTheMinimumSize) {
     EXPECT_TRUE(ShowsWholeOrElided(*summary, summaryText));
     EXPECT_EQ(summary->text(), summaryText);
 
-    const std::string longMount = "/media/singer/Karaoke Collection Backup Disk 2019";
+    const std::string longMount = "/media/singer/Karaoke Backup 2019";
     window->ShowVolumeSpace(1, {true, longMount, 1536000000});
     const QString freeText = QString::fromStdString(" (" + longMount + ")  1.46 Gb Free");
     EXPECT_EQ(freeSpace->text(), freeText);

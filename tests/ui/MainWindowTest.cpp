@@ -9,9 +9,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "encode/LoadMp3Encoder.h"
 #include "shop/window/ShopWindows.h"
@@ -59,6 +63,84 @@ TEST(MainLayout, FreeSpaceAndPlacements) {
     EXPECT_EQ(find(1018).y, 561);
 }
 
+TEST(MainLayout, SnapKeepsTheMinimumClientAreaWhateverTheFrame) {
+    struct Case {
+        int frameWidth, frameHeight, width, height;
+    };
+    for (const Case& c : {Case{8, 27, 720, 522},      // thin frame: exactly the minimum
+                          Case{0, 0, 728, 549},       // no frame at all
+                          Case{4, 4, 724, 545},       //
+                          Case{0, 37, 728, 522},      // a tall title bar, no side borders
+                          Case{24, 90, 720, 522}}) {  // frame and shadows wider than the snap
+        const ClientSize client = SnapClientSize(c.frameWidth, c.frameHeight);
+        EXPECT_EQ(client.width, c.width) << c.frameWidth << "x" << c.frameHeight;
+        EXPECT_EQ(client.height, c.height) << c.frameWidth << "x" << c.frameHeight;
+        EXPECT_FALSE(NeedsSnap(client.width, client.height));
+    }
+}
+
+TEST(MainLayout, StatusLabelsKeepTheirPlaceGrowLeftAndElideLast) {
+    struct Case {
+        int width, summaryText, freeText;
+        LabelSlot summary, freeSpace;
+    };
+    // The ZokaFile box ends at 102; the labels stay 6 pixels clear of it.
+    constexpr int kLeft = 108;
+    for (const Case& c : {
+             Case{850, 100, 100, {503, 215, false}, {724, 114, false}},  // the template's places
+             Case{720, 200, 100, {388, 200, false}, {594, 114, false}},  // wider summary
+             Case{721, 100, 100, {438, 150, false}, {595, 114, false}},  // odd width
+             Case{720, 100, 300, {252, 150, false}, {408, 300, false}},  // long mount point
+             Case{720, 200, 500, {108, 200, false}, {314, 394, true}},   // free space gives way
+             Case{720, 500, 200, {108, 480, true}, {594, 114, true}},    // both too long
+         }) {
+        const StatusLabelSlots fitted = FitStatusLabels(c.width, kLeft, c.summaryText, c.freeText);
+        const auto same = [](const LabelSlot& a, const LabelSlot& b) {
+            return a.x == b.x && a.width == b.width && a.elide == b.elide;
+        };
+        EXPECT_TRUE(same(fitted.summary, c.summary))
+            << c.width << " " << c.summaryText << " " << c.freeText << ": summary "
+            << fitted.summary.x << "+" << fitted.summary.width << " " << fitted.summary.elide;
+        EXPECT_TRUE(same(fitted.freeSpace, c.freeSpace))
+            << c.width << " " << c.summaryText << " " << c.freeText << ": free "
+            << fitted.freeSpace.x << "+" << fitted.freeSpace.width << " " << fitted.freeSpace.elide;
+        EXPECT_GE(fitted.summary.x, kLeft);
+        EXPECT_LE(fitted.summary.x + fitted.summary.width + 6, fitted.freeSpace.x);
+        EXPECT_EQ(fitted.freeSpace.x + fitted.freeSpace.width, c.width - 12);
+    }
+}
+
+// A main window whose frame has a tall title bar, as GNOME draws it; the offscreen platform's
+// own frame is 2 pixels thin.
+class TallFramedWindow : public CManagerDlg {
+public:
+    using CManagerDlg::CManagerDlg;
+
+protected:
+    QMargins FrameMargins() const override { return {1, 64, 1, 1}; }
+};
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedEnv() {
+        if (had_) {
+            qputenv(name_, old_);
+        } else {
+            qunsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -66,17 +148,40 @@ protected:
         test::WriteFile(library.File("song.cdg"), "cdg");
         settings.SetString("Settings", "PathTarget", library.path());
     }
+    template <typename Window = CManagerDlg>
     std::unique_ptr<CManagerDlg> Open() {
-        auto window = std::make_unique<CManagerDlg>(
+        auto window = std::make_unique<Window>(
             MainWindowServices{settings, prompt, paths, log, factory, library.path()});
         EXPECT_TRUE(window->Initialize());
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return window;
     }
+    // Types `text` into the target folder box the way a user does: the window active, a click
+    // into the box, everything in it selected, the keys to whatever has the focus, then Enter.
+    static void TypeFolder(CManagerDlg& window, const QString& text) {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QComboBox* box = window.folderBox(CManagerDlg::kTargetPane);
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        ASSERT_TRUE(focused == box || focused == box->lineEdit());
+        QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    // A program named xdg-open in a folder of its own, which becomes the whole PATH.
+    std::string FakeOpener(const std::string& script) {
+        const std::string opener = openerDir.File("xdg-open");
+        test::WriteFile(opener, script);
+        ::chmod(opener.c_str(), 0755);
+        return openerDir.path();
+    }
 
     test::TempDir programDir;
     test::TempDir library;
+    test::TempDir openerDir;
     test::MemorySettingsStore settings;
     test::ScriptedPrompt prompt;
     ProgramPaths paths{programDir.path(), programDir.path()};
@@ -103,6 +208,33 @@ TEST_F(MainWindowTest, ControlsExistWithTheirVisibility) {
     EXPECT_EQ(window->pane(1)->model()->rowCount(), 3);  // "..", Pop, song.cdg
 }
 
+// Every visible control lies inside the client area.
+::testing::AssertionResult ControlsInside(const CManagerDlg& window) {
+    for (QWidget* child : window.findChildren<QWidget*>()) {
+        if (child->parentWidget() != &window || !child->isVisible() ||
+            !child->property("controlId").isValid()) {
+            continue;
+        }
+        if (!window.rect().contains(child->geometry())) {
+            return ::testing::AssertionFailure()
+                   << child->property("controlId").toInt() << " at " << child->y() << "+"
+                   << child->height() << " outside " << window.width() << "x" << window.height();
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(MainWindowTest, SnapWithATallTitleBarKeepsTheControlsInside) {
+    auto window = Open<TallFramedWindow>();
+    window->resize(719, 600);
+    QApplication::processEvents();
+    EXPECT_GE(window->width(), 720);
+    EXPECT_GE(window->height(), 522);
+    EXPECT_TRUE(ControlsInside(*window));
+    EXPECT_EQ(Control(window.get(), 1018)->pos(),
+              QPoint(window->width() - 87, window->height() - 39));
+}
+
 TEST_F(MainWindowTest, SmallClientSnapsBackAndLayoutFollowsTheSize) {
     auto window = Open();
     window->resize(719, 600);
@@ -112,6 +244,75 @@ TEST_F(MainWindowTest, SmallClientSnapsBackAndLayoutFollowsTheSize) {
     QApplication::processEvents();
     EXPECT_EQ(Control(window.get(), 1018)->pos(), QPoint(913, 661));
     EXPECT_EQ(Control(window.get(), 1001)->size(), QSize(976, 498));
+}
+
+TEST_F(MainWindowTest, AMissingStartFolderShowsNoTemplateText) {
+    settings.SetString("Settings", "PathTarget", library.File("gone"));
+    auto window = Open();
+    EXPECT_EQ(window->pane(1)->pane().directory(), library.File("gone"));
+    EXPECT_EQ(window->folderBox(1)->currentText(), QString::fromStdString(library.File("gone/")));
+    EXPECT_EQ(Control<QLabel>(window.get(), 1016)->text(), " 0 file select,  0 byte");
+    EXPECT_EQ(Control<QLabel>(window.get(), 1068)->text(), "");
+    for (const int id : {1015, 1069}) {
+        EXPECT_EQ(Control<QLabel>(window.get(), id)->text(), "") << id;
+    }
+    EXPECT_TRUE(prompt.requests.empty());
+}
+
+// A label shows its whole text, or visibly less of it (with the whole in its tooltip).
+::testing::AssertionResult ShowsWholeOrElided(const QLabel& label, const QString& full) {
+    const int room = label.contentsRect().width();
+    if (label.fontMetrics().horizontalAdvance(label.text()) > room) {
+        return ::testing::AssertionFailure() << "clipped: " << label.text().toStdString();
+    }
+    if (label.text() == full) {
+        return ::testing::AssertionSuccess();
+    }
+    if (!label.text().contains(QChar(0x2026)) || label.toolTip() != full) {
+        return ::testing::AssertionFailure() << "cut silently: " << label.text().toStdString();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(MainWindowTest, StatusLabelsShowTheirWholeTextAtTheMinimumSize) {
+    auto window = Open();
+    window->resize(719, 600);  // snaps to the minimum
+    QApplication::processEvents();
+    CSongFileList* list = window->pane(1);
+    list->selectAll();
+    QLabel* summary = Control<QLabel>(window.get(), 1016);
+    QLabel* freeSpace = Control<QLabel>(window.get(), 1068);
+    const QString summaryText = " 3 file select,  3 byte";  // .., Pop and song.cdg
+    EXPECT_TRUE(ShowsWholeOrElided(*summary, summaryText));
+    EXPECT_EQ(summary->text(), summaryText);
+
+    const std::string longMount = "/media/singer/Karaoke Backup 2019";
+    window->ShowVolumeSpace(1, {true, longMount, 1536000000});
+    const QString freeText = QString::fromStdString(" (" + longMount + ")  1.46 Gb Free");
+    EXPECT_EQ(freeSpace->text(), freeText);
+    EXPECT_TRUE(ShowsWholeOrElided(*freeSpace, freeText));
+    EXPECT_TRUE(ShowsWholeOrElided(*summary, summaryText));
+    EXPECT_LE(summary->geometry().right() + 6, freeSpace->x());
+    EXPECT_GE(summary->x(), Control(window.get(), 1029)->geometry().right() + 1);
+
+    std::string absurd = "/media";
+    for (int k = 0; k < 20; ++k) {
+        absurd += "/folder" + std::to_string(k);
+    }
+    window->ShowVolumeSpace(1, {true, absurd, 1536000000});
+    const QString absurdText = QString::fromStdString(" (" + absurd + ")  1.46 Gb Free");
+    EXPECT_TRUE(ShowsWholeOrElided(*freeSpace, absurdText));
+    EXPECT_TRUE(freeSpace->text().startsWith(" (/media/"));
+    EXPECT_TRUE(freeSpace->text().endsWith("/folder19)  1.46 Gb Free"));
+    EXPECT_TRUE(ShowsWholeOrElided(*summary, summaryText));
+    EXPECT_TRUE(ControlsInside(*window));
+
+    // Back at a roomy size with a short text the labels return to their own places.
+    window->ShowVolumeSpace(1, {true, "/", 1536000000});
+    window->resize(850, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(freeSpace->geometry(), QRect(window->width() - 126, window->height() - 81, 114, 21));
+    EXPECT_EQ(freeSpace->toolTip(), "");
 }
 
 TEST_F(MainWindowTest, BrowsingPutsThePreviousFolderOnTopEveryTime) {
@@ -138,23 +339,112 @@ TEST_F(MainWindowTest, AFolderThatCannotBeOpenedChangesNothing) {
     EXPECT_EQ(window->pane(1)->pane().directory(), library.path());
 }
 
-TEST_F(MainWindowTest, EnterPressesNoButtonAndTypedFoldersOpen) {
+TEST_F(MainWindowTest, EnterPressesNoButton) {
     auto window = Open();
     QTest::keyClick(window.get(), Qt::Key_Return);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(MainWindowTest, TypedFoldersOpenOnEnter) {
+    test::TempDir home;
+    fs::create_directories(home.File("Songs"));
+    const ScopedEnv homeEnv("HOME", QByteArray::fromStdString(home.path()));
+    struct Case {
+        std::string typed;
+        std::string opened;
+    };
+    for (const Case& c : {Case{library.File("Pop"), library.File("Pop")},  // absolute
+                          Case{"..", library.path()},                      // relative to Pop
+                          Case{"Pop", library.File("Pop")},                // relative to library
+                          Case{"~", home.path()},                          //
+                          Case{"~/Songs", home.File("Songs")}}) {
+        auto window = Open();
+        if (c.typed == "..") {
+            ASSERT_TRUE(window->ChangeFolder(CManagerDlg::kTargetPane, library.File("Pop")));
+        }
+        const std::string before = window->pane(1)->pane().DirectoryText();
+        TypeFolder(*window, QString::fromStdString(c.typed));
+        EXPECT_TRUE(prompt.requests.empty()) << c.typed;
+        EXPECT_EQ(window->pane(1)->pane().directory(), c.opened) << c.typed;
+        QComboBox* box = window->folderBox(CManagerDlg::kTargetPane);
+        EXPECT_EQ(box->currentText(), QString::fromStdString(c.opened + "/")) << c.typed;
+        EXPECT_EQ(box->itemText(0), QString::fromStdString(before)) << c.typed;
+        window->close();
+    }
+}
+
+TEST_F(MainWindowTest, TypingAMissingFolderWarnsAndChangesNothing) {
+    auto window = Open();
+    TypeFolder(*window, "No Such Folder");
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    EXPECT_EQ(prompt.requests[0].text, "No such file or directory");
+    EXPECT_EQ(prompt.requests[0].caption, "Tunovex");
+    EXPECT_EQ(prompt.requests[0].icon, PromptIcon::Warning);
+    EXPECT_EQ(window->pane(1)->pane().directory(), library.path());
     QComboBox* box = window->folderBox(CManagerDlg::kTargetPane);
-    box->setEditText("Pop");
-    QTest::keyClick(static_cast<QWidget*>(box->lineEdit()), Qt::Key_Return);
-    EXPECT_EQ(window->pane(1)->pane().directory(), library.File("Pop"));
-    EXPECT_EQ(box->currentText(), QString::fromStdString(library.File("Pop/")));
+    EXPECT_EQ(box->count(), 0);
+    EXPECT_FALSE(box->lineEdit()->hasSelectedText());
 }
 
 TEST_F(MainWindowTest, HelpPageMissingIsReported) {
     auto window = Open();
-    window->OpenHelp();
+    QTest::mouseClick(Control(window.get(), 1014), Qt::LeftButton);
     ASSERT_EQ(prompt.requests.size(), 1u);
     EXPECT_EQ(prompt.requests[0].text, "The Help file not found ! (Help.htm)");
     EXPECT_EQ(prompt.requests[0].icon, PromptIcon::Warning);
+}
+
+TEST_F(MainWindowTest, HelpAndLogNameTheOpenerThatIsMissing) {
+    test::WriteFile(programDir.File("help.htm"), "<html></html>");
+    auto window = Open();
+    const ScopedEnv path("PATH", "");
+    for (const int button : {1014, 1099}) {
+        prompt.requests.clear();
+        QTest::mouseClick(Control(window.get(), button), Qt::LeftButton);
+        ASSERT_EQ(prompt.requests.size(), 1u) << button;
+        const std::string& text = prompt.requests[0].text;
+        EXPECT_NE(text.find("xdg-open is not on the PATH"), std::string::npos) << text;
+        EXPECT_NE(text.find(button == 1014 ? "/help.htm: " : "/ZokaLog.txt: "), std::string::npos)
+            << text;
+        EXPECT_EQ(prompt.requests[0].caption, "Tunovex");
+        EXPECT_EQ(prompt.requests[0].icon, PromptIcon::Warning);
+    }
+}
+
+TEST_F(MainWindowTest, HelpNamesTheOpenerThatCannotStart) {
+    test::WriteFile(programDir.File("help.htm"), "<html></html>");
+    auto window = Open();
+    const ScopedEnv path("PATH",
+                         QByteArray::fromStdString(FakeOpener("#!/nonexistent/interpreter\n")));
+    QTest::mouseClick(Control(window.get(), 1014), Qt::LeftButton);
+    ASSERT_EQ(prompt.requests.size(), 1u);
+    const std::string& text = prompt.requests[0].text;
+    EXPECT_NE(text.find(openerDir.File("xdg-open") + " could not be started"), std::string::npos)
+        << text;
+}
+
+TEST_F(MainWindowTest, HelpAndLogOpenThroughTheOpener) {
+    test::WriteFile(programDir.File("help.htm"), "<html></html>");
+    const std::string opened = openerDir.File("opened.txt");
+    auto window = Open();
+    const ScopedEnv path("PATH", QByteArray::fromStdString(
+                                     FakeOpener("#!/bin/sh\necho \"$1\" >> '" + opened + "'\n")));
+    QTest::mouseClick(Control(window.get(), 1014), Qt::LeftButton);
+    QTest::mouseClick(Control(window.get(), 1099), Qt::LeftButton);
+    EXPECT_TRUE(prompt.requests.empty());
+    QStringList lines;
+    for (int wait = 0; wait < 100 && lines.size() < 2; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        lines = QString::fromStdString(test::ReadFile(opened)).split('\n', Qt::SkipEmptyParts);
+    }
+    ASSERT_EQ(lines.size(), 2);
+    // The two starts run side by side; either may write first.
+    if (lines[0].endsWith("ZokaLog.txt")) {
+        lines.swapItemsAt(0, 1);
+    }
+    EXPECT_TRUE(fs::equivalent(lines[0].toStdString(), programDir.File("help.htm")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(fs::equivalent(lines[1].toStdString(), log.path())) << lines[1].toStdString();
 }
 
 TEST_F(MainWindowTest, AboutBoxOpens) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <QLabel>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -11,6 +14,7 @@
 
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TempDir.h"
+#include "ui/window/CAboutDlg.h"
 #include "ui/window/CFolderTreeDlg.h"
 #include "ui/window/CInPlaceEdit.h"
 #include "ui/window/CYesAllNoDlg.h"
@@ -41,6 +45,99 @@ TEST(YesAllNoDialog, EachButtonReturnsItsIdAndClosingIsCancel) {
     CYesAllNoDlg dialog("Closed by its frame");
     QTimer::singleShot(0, [&] { dialog.close(); });
     EXPECT_EQ(dialog.exec(), CYesAllNoDlg::kCancel);
+}
+
+// True when `inner` lies inside `outer`'s client area with at least `margin` pixels on each side.
+::testing::AssertionResult InsideWithMargin(const QWidget& inner, const QWidget& outer,
+                                            int margin) {
+    const QRect rect(inner.mapTo(&outer, QPoint(0, 0)), inner.size());
+    if (outer.rect().adjusted(margin, margin, -margin, -margin).contains(rect)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "child at " << rect.x() << "," << rect.y() << " " << rect.width() << "x"
+           << rect.height() << " in " << outer.width() << "x" << outer.height();
+}
+
+TEST(YesAllNoDialog, LongPathIsElidedInTheMiddleAndButtonsKeepTheirMargin) {
+    QString folder = QStringLiteral("/home/singer/Karaoke");
+    for (int k = 0; k < 12; ++k) {
+        folder += QStringLiteral("/pop-hits-%1-remastered").arg(k);
+    }
+    const QString message = QStringLiteral("\"00001-qdx.mp3\" already exists in ") + folder +
+                            QStringLiteral(".\nReplace it?");
+    CYesAllNoDlg dialog(message);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+    QLabel* label = ControlById<QLabel>(&dialog, 1117);
+    const QStringList lines = label->text().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("\"00001-qdx.mp3\" already exists in /home/singer/"))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QChar(0x2026)));
+    EXPECT_TRUE(lines[0].endsWith("-remastered.")) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], "Replace it?");
+    EXPECT_EQ(label->toolTip(), message);
+    // Never wrapped (at a hyphen or elsewhere): two text lines, each shown whole.
+    EXPECT_FALSE(label->wordWrap());
+    EXPECT_LT(label->height(), 3 * label->fontMetrics().lineSpacing());
+    for (const QString& line : lines) {
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->contentsRect().width());
+    }
+    EXPECT_TRUE(InsideWithMargin(*label, dialog, 6));
+    EXPECT_LE(dialog.width(), dialog.screen()->availableGeometry().width());
+
+    int previousRight = -1;
+    for (const int id :
+         {CYesAllNoDlg::kYes, CYesAllNoDlg::kAll, CYesAllNoDlg::kNo, CYesAllNoDlg::kCancel}) {
+        QPushButton* button = ControlById<QPushButton>(&dialog, id);
+        EXPECT_TRUE(InsideWithMargin(*button, dialog, 6)) << id;
+        EXPECT_EQ(button->width(), button->sizeHint().width()) << id;  // not stretched
+        EXPECT_GT(button->x(), previousRight) << id;                   // in order, apart
+        previousRight = button->geometry().right();
+        EXPECT_GE(button->y(), label->geometry().bottom()) << id;
+    }
+}
+
+TEST(AboutBox, OkSitsAloneBelowTheTextWithMargins) {
+    CAboutDlg about(nullptr, [](const QString&) { return true; });
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    QPushButton* ok = ControlById<QPushButton>(&about, 1);
+    ASSERT_NE(ok, nullptr);
+    CHyperLink* link = about.link();
+    EXPECT_EQ(link->text(), "http://www.tunovex.example/");
+    EXPECT_TRUE(link->isVisible());
+    EXPECT_EQ(ok->width(), ok->sizeHint().width());  // not stretched under the link
+    EXPECT_GT(ok->y(), link->geometry().bottom());
+    for (QWidget* child : std::initializer_list<QWidget*>{ok, link}) {
+        EXPECT_TRUE(InsideWithMargin(*child, about, 6));
+    }
+    QTimer::singleShot(0, ok, &QPushButton::click);
+    EXPECT_EQ(about.exec(), QDialog::Accepted);
+}
+
+// The About box gives back all it allocates: opening it again and again does not grow the heap.
+TEST(AboutBox, OpeningItLeavesNothingBehind) {
+    const auto openOnce = [] {
+        CAboutDlg about(nullptr, [](const QString&) { return true; });
+        about.ensurePolished();
+    };
+    for (int k = 0; k < 20; ++k) {
+        openOnce();  // fills Qt's caches (fonts, styles, icons) first
+    }
+    constexpr int kOpenings = 200;
+    // Each new icon's pixmaps go into the pixmap cache, which may grow to its limit.
+    QPixmapCache::clear();
+    const size_t before = mallinfo2().uordblks;
+    for (int k = 0; k < kOpenings; ++k) {
+        openOnce();
+    }
+    QPixmapCache::clear();
+    const size_t after = mallinfo2().uordblks;
+    // A layout item left behind at each opening would add 88 bytes or more each time.
+    EXPECT_LT(after, before + kOpenings * 88 / 2) << (after - before) << " bytes more";
 }
 
 class InPlaceEditTest : public ::testing::Test {

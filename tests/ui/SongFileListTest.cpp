@@ -2,17 +2,21 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
-#include <QDesktopServices>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include "core/TagBlock.h"
 #include "shop/SongSort.h"
@@ -132,15 +136,36 @@ TEST_F(SongFileListTest, DoubleClickEntersAFolder) {
     EXPECT_EQ(list.model()->rowCount(), 1);  // ".."
 }
 
-// Catches what QDesktopServices would hand to the desktop for "file:" addresses.
-class UrlCatcher : public QObject {
-    Q_OBJECT
+// Stands in for xdg-open while it lives: records each argument the pane hands the desktop.
+class OpenerCatcher {
 public:
-    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> urls;
-public slots:
-    void Open(const QUrl& url) { urls.push_back(url); }
+    OpenerCatcher() : previousPath_(qgetenv("PATH")) {
+        const std::string opener = folder_.File("xdg-open");
+        test::WriteFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + Log() + "'\n");
+        ::chmod(opener.c_str(), 0755);
+        qputenv("PATH", QByteArray::fromStdString(folder_.path()));
+    }
+    ~OpenerCatcher() { qputenv("PATH", previousPath_); }
+
+    // What was opened so far, after waiting (briefly) for the detached openers to write.
+    QStringList Opened(qsizetype expected) const {
+        QStringList lines;
+        for (int wait = 0; wait < (expected == 0 ? 4 : 100); ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            lines = QString::fromStdString(test::ReadFile(Log())).split('\n', Qt::SkipEmptyParts);
+            if (expected > 0 && lines.size() >= expected) {
+                break;
+            }
+        }
+        return lines;
+    }
+    void Clear() const { fs::remove(Log()); }
+
+private:
+    std::string Log() const { return folder_.File("opened.txt"); }
+
+    test::TempDir folder_;
+    QByteArray previousPath_;
 };
 
 // Points the desktop's trash into the test's folder while it lives.
@@ -163,11 +188,14 @@ private:
     QByteArray previous_;
 };
 
-// The bytes of the local path an address names.
-std::string PathOf(const QUrl& url) {
-    const QByteArray encoded = url.toEncoded();
-    EXPECT_TRUE(encoded.startsWith("file:///")) << encoded.toStdString();
-    return QByteArray::fromPercentEncoding(encoded.mid(7)).toStdString();
+// The bytes of the local path the opener was given: a plain path, or a "file:" address for a
+// name that is not valid UTF-8.
+std::string PathOf(const QString& argument) {
+    const QByteArray bytes = argument.toLatin1();
+    if (!bytes.startsWith("file://")) {
+        return QFile::encodeName(argument).toStdString();
+    }
+    return QByteArray::fromPercentEncoding(bytes.mid(7)).toStdString();
 }
 
 class SongFileListFocusTest : public SongFileListTest {
@@ -263,11 +291,12 @@ TEST_F(SongFileListFocusTest, NamesThatAreNotUtf8SurviveEveryOperation) {
     EXPECT_FALSE(fs::exists(dir.File("lib/" + name)));
 
     // Opening hands the desktop the very bytes.
-    UrlCatcher catcher;
+    const OpenerCatcher catcher;
     FocusRow("caf\xE9.MP3");
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, CellCenter(Row("caf\xE9.MP3"), 0));
-    ASSERT_EQ(catcher.urls.size(), 1);
-    EXPECT_EQ(PathOf(catcher.urls[0]), dir.File("lib/caf\xE9.MP3"));
+    const QStringList opened = catcher.Opened(1);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(PathOf(opened[0]), dir.File("lib/caf\xE9.MP3"));
 
     // A drop into a folder copies it under its own name; Delete puts it in the trash so.
     FocusRow("caf\xE9.MP3");
@@ -284,7 +313,7 @@ TEST_F(SongFileListFocusTest, NamesThatAreNotUtf8SurviveEveryOperation) {
 }
 
 TEST_F(SongFileListFocusTest, DoubleClickOpensOnEveryCellButTheEditedOnes) {
-    UrlCatcher catcher;
+    const OpenerCatcher catcher;
     // Narrow enough that half the Type column lies outside.
     list.resize(list.header()->sectionPosition(6) + list.columnWidth(6) / 2, 400);
     QApplication::processEvents();
@@ -295,12 +324,13 @@ TEST_F(SongFileListFocusTest, DoubleClickOpensOnEveryCellButTheEditedOnes) {
         const QRect cell =
             list.visualRect(list.model()->index(row, column)).intersected(list.viewport()->rect());
         ASSERT_FALSE(cell.isEmpty()) << column;
-        catcher.urls.clear();
+        catcher.Clear();
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, cell.center());
         const bool edited = column >= 1 && column <= 3;
-        EXPECT_EQ(catcher.urls.size(), edited ? 0 : 1) << column;
+        const QStringList opened = catcher.Opened(edited ? 0 : 1);
+        EXPECT_EQ(opened.size(), edited ? 0 : 1) << column;
         if (!edited) {
-            EXPECT_EQ(PathOf(catcher.urls.value(0)), dir.File("lib/a-qdx.mp3"));
+            EXPECT_EQ(PathOf(opened.value(0)), dir.File("lib/a-qdx.mp3"));
             EXPECT_EQ(list.horizontalScrollBar()->value(), 0) << column;  // nothing moved
         }
         if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
@@ -437,5 +467,3 @@ TEST_F(SongFileListFocusTest, AnEditedTitleShowsWhatTheTagKept) {
 
 }  // namespace
 }  // namespace tunovex
-
-#include "SongFileListTest.moc"

@@ -30,6 +30,11 @@ QIcon WindowIcon() {
     return QIcon(QStringLiteral(":/tunovex/icon-128.png"));
 }
 
+QPixmap WindowIconImage() {
+    EnsureRegistered();
+    return QPixmap(QStringLiteral(":/tunovex/icon-128.png"));
+}
+
 QPixmap MultiFileDrag() {
     EnsureRegistered();
     return QPixmap(QStringLiteral(":/tunovex/icon-132-files.png"));

@@ -12,6 +12,8 @@ inline constexpr const char* kMakerWebSite = "http://www.tunovex.example/";
 namespace Artwork {
 QPixmap Logo();
 QIcon WindowIcon();
+// The window icon's own 64 x 64 image, without going through QIcon's per-icon caches.
+QPixmap WindowIconImage();
 QPixmap MultiFileDrag();
 }  // namespace Artwork
 

@@ -8,9 +8,10 @@ namespace tunovex {
 CAboutDlg::CAboutDlg(QWidget* parent, CHyperLink::Opener opener)
     : QDialog(parent), ui_(std::make_unique<Ui::AboutDialog>()) {
     ui_->setupUi(this);
-    ui_->icon->setPixmap(Artwork::WindowIcon().pixmap(64, 64));
+    ui_->icon->setPixmap(Artwork::WindowIconImage());
     link_ = new CHyperLink(QString::fromLatin1(kMakerWebSite), this, std::move(opener));
-    ui_->textLayout->replaceWidget(ui_->linkPlaceholder, link_);
+    // The layout hands back the placeholder's item; it is ours to delete.
+    delete ui_->textLayout->replaceWidget(ui_->linkPlaceholder, link_);
     delete ui_->linkPlaceholder;
     connect(ui_->okButton, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,6 +38,7 @@ namespace {
 
 constexpr int kSourceComboId = 1005;
 constexpr int kTargetComboId = 1006;
+constexpr int kLabelGap = 6;  // between the ZokaFile box and the summary
 
 QWidget* ControlById(QWidget* window, int id) {
     for (QWidget* child : window->findChildren<QWidget*>()) {
@@ -47,10 +49,13 @@ QWidget* ControlById(QWidget* window, int id) {
     return nullptr;
 }
 
-// A typed or chosen folder made absolute against the pane's folder, without "." and "..".
+// A typed or chosen folder made absolute against the pane's folder, without "." and "..";
+// "~" and "~/..." start at the home folder.
 std::string ResolveFolder(const std::string& base, const std::string& folder) {
     std::filesystem::path path(folder);
-    if (path.is_relative()) {
+    if (folder == "~" || folder.starts_with("~/")) {
+        path = QDir::homePath().toStdString() + folder.substr(1);
+    } else if (path.is_relative()) {
         path = std::filesystem::path(base) / path;
     }
     std::string normal = path.lexically_normal().string();
@@ -58,6 +63,22 @@ std::string ResolveFolder(const std::string& base, const std::string& folder) {
         normal.pop_back();
     }
     return normal;
+}
+
+int TextWidth(const QLabel& label, const QString& text) {
+    if (text.isEmpty()) {
+        return 0;
+    }
+    const QMargins margins = label.contentsMargins();
+    // Two pixels to spare: an advance can fall short of the glyphs' ink.
+    return label.fontMetrics().horizontalAdvance(text) + margins.left() + margins.right() +
+           2 * label.margin() + 2;
+}
+
+void PutLabel(QLabel& label, const LabelSlot& slot, const QString& full, const QString& shown) {
+    label.setGeometry(slot.x, label.y(), slot.width, label.height());
+    label.setText(shown);
+    label.setToolTip(shown == full ? QString() : full);
 }
 
 }  // namespace
@@ -83,7 +104,15 @@ CManagerDlg::CManagerDlg(const MainWindowServices& services, QWidget* parent)
     }
     for (QComboBox* box : {ui_->sourceCombo, ui_->targetCombo}) {
         box->setInsertPolicy(QComboBox::NoInsert);
+        // Typed keys reach the focused combo box, which hands them to its edit field directly.
+        box->installEventFilter(this);
         box->lineEdit()->installEventFilter(this);
+    }
+    // The template's texts ("file info 2", "disc info 2") are no content.
+    for (QLabel* label : {ui_->sourceInfoLabel, ui_->targetInfoLabel, ui_->sourceDiscInfoLabel,
+                          ui_->targetDiscInfoLabel}) {
+        label->clear();
+        label->setTextFormat(Qt::PlainText);  // a mount point or folder is no markup
     }
     lists_[kSourcePane] = MakePane(kSourcePane, ui_->sourcePanePlaceholder);
     lists_[kTargetPane] = MakePane(kTargetPane, ui_->targetPanePlaceholder);
@@ -108,9 +137,8 @@ CSongFileList* CManagerDlg::MakePane(int which, QWidget* placeholder) {
     list->setGeometry(placeholder->geometry());
     list->setVisible(!placeholder->isHidden());
     delete placeholder;
-    QLabel* summary = which == kSourcePane ? ui_->sourceInfoLabel : ui_->targetInfoLabel;
     list->SetEvents({[this, which] { activePane_ = which; },
-                     [summary](const QString& text) { summary->setText(text); },
+                     [this, which](const QString& text) { ShowSummary(which, text); },
                      [this, which] {
                          SongPane& pane = *panes_[static_cast<size_t>(which)];
                          folderBox(which)->setEditText(
@@ -235,6 +263,8 @@ bool CManagerDlg::Initialize() {
     PlaceOnDesktop();
     activePane_ = kTargetPane;
     ListPane(kTargetPane);
+    // Also when the folder could not be listed: the summary then tells what the pane shows.
+    lists_[kTargetPane]->ShowSelectionSummary();
     ShowFreeSpace(kTargetPane, panes_[kTargetPane]->directory());
     services_.log.Append("%s", "Tunovex Start");
     // An existing folder is fine; a download into a missing one reports its own error.
@@ -320,21 +350,96 @@ void CManagerDlg::BrowseFolder(int which) {
 }
 
 void CManagerDlg::ShowFreeSpace(int which, const std::string& path) {
-    const VolumeSpace space = shell_->SpaceOf(path);
-    freeSpaceLabel(which)->setText(
-        QString::fromStdString(FreeSpaceText(space.rootPath, space.bytesFree)));
+    ShowVolumeSpace(which, shell_->SpaceOf(path));
+}
+
+void CManagerDlg::ShowVolumeSpace(int which, const VolumeSpace& space) {
+    volumes_[static_cast<size_t>(which)] = space;
+    if (which == kTargetPane) {
+        LayoutStatusLabels();
+    } else {
+        freeSpaceLabel(which)->setText(FreeSpaceLabelText(space));
+    }
+}
+
+QString CManagerDlg::FreeSpaceLabelText(const VolumeSpace& space) {
+    // A volume that could not be asked has nothing to show.
+    return space.valid ? QString::fromStdString(FreeSpaceText(space.rootPath, space.bytesFree))
+                       : QString();
+}
+
+void CManagerDlg::ShowSummary(int which, const QString& text) {
+    summaryTexts_[static_cast<size_t>(which)] = text;
+    if (which == kTargetPane) {
+        LayoutStatusLabels();
+    } else {
+        ui_->sourceInfoLabel->setText(text);
+    }
+}
+
+void CManagerDlg::LayoutStatusLabels() {
+    QLabel& summary = *ui_->targetInfoLabel;
+    QLabel& freeSpace = *ui_->targetDiscInfoLabel;
+    const QString& summaryText = summaryTexts_[kTargetPane];
+    const VolumeSpace& volume = volumes_[kTargetPane];
+    const QString freeText = FreeSpaceLabelText(volume);
+    const int leftLimit = ui_->targetZokaFileBox->geometry().right() + 1 + kLabelGap;
+    const StatusLabelSlots fitted = FitStatusLabels(
+        width(), leftLimit, TextWidth(summary, summaryText), TextWidth(freeSpace, freeText));
+
+    const int summarySpare =
+        TextWidth(summary, summaryText) - summary.fontMetrics().horizontalAdvance(summaryText);
+    PutLabel(summary, fitted.summary, summaryText,
+             fitted.summary.elide
+                 ? summary.fontMetrics().elidedText(summaryText, Qt::ElideMiddle,
+                                                    fitted.summary.width - summarySpare)
+                 : summaryText);
+
+    QString shownFree = freeText;
+    if (fitted.freeSpace.elide) {
+        // The mount point gives way first, so that the number stays whole.
+        const QFontMetrics metrics = freeSpace.fontMetrics();
+        const int room = fitted.freeSpace.width -
+                         (TextWidth(freeSpace, freeText) - metrics.horizontalAdvance(freeText));
+        const QString others = QString::fromStdString(FreeSpaceText("", volume.bytesFree));
+        QString drive = metrics.elidedText(QString::fromStdString(volume.rootPath), Qt::ElideMiddle,
+                                           room - metrics.horizontalAdvance(others));
+        if (drive.isEmpty()) {
+            drive = QStringLiteral("\u2026");
+        }
+        shownFree = QString::fromStdString(FreeSpaceText(drive.toStdString(), volume.bytesFree));
+        if (metrics.horizontalAdvance(shownFree) > room) {
+            shownFree = metrics.elidedText(shownFree, Qt::ElideLeft, room);
+        }
+    }
+    PutLabel(freeSpace, fitted.freeSpace, freeText, shownFree);
 }
 
 void CManagerDlg::OpenHelp() {
     const std::string help = services_.paths.helpPagePath();
-    if (::access(help.c_str(), R_OK) != 0 || !shell_->Open(help, ".").ok()) {
+    if (::access(help.c_str(), R_OK) != 0) {
         services_.prompt.Ask({"The Help file not found ! (Help.htm)", kWindowCaption,
                               PromptIcon::Warning, PromptButtons::Ok});
+        return;
     }
+    ReportFailure(shell_->Open(help, "."));
 }
 
 void CManagerDlg::OpenWithDesktop(const std::string& path) {
-    shell_->Open(path, panes_[kTargetPane]->directory());
+    // xdg-open tells only its terminal about a missing file; the user hears it here.
+    if (::access(path.c_str(), F_OK) != 0) {
+        ReportFailure(Status::Failure(StatusCode::NotFound,
+                                      "Cannot open " + path + ": " + std::strerror(errno) + "."));
+        return;
+    }
+    ReportFailure(shell_->Open(path, panes_[kTargetPane]->directory()));
+}
+
+void CManagerDlg::ReportFailure(const Status& status) {
+    if (!status.ok()) {
+        services_.prompt.Ask(
+            {status.message(), kWindowCaption, PromptIcon::Warning, PromptButtons::Ok});
+    }
 }
 
 void CManagerDlg::SetOwnFiles(int which, bool ownFiles) {
@@ -371,13 +476,25 @@ void CManagerDlg::PlaceOnDesktop() {
     move(x, y);
 }
 
+QMargins CManagerDlg::FrameMargins() const {
+    const QRect outer = frameGeometry();
+    const QRect client = geometry();
+    return {client.left() - outer.left(), client.top() - outer.top(),
+            outer.right() - client.right(), outer.bottom() - client.bottom()};
+}
+
 void CManagerDlg::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     if (NeedsSnap(width(), height())) {
-        const QSize frame = frameGeometry().size() - size();
-        resize(kSnapOuterWidth - frame.width(), kSnapOuterHeight - frame.height());
-        return;
+        const QMargins frame = FrameMargins();
+        const ClientSize client =
+            SnapClientSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+        if (client.width != width() || client.height != height()) {
+            resize(client.width, client.height);
+        }
     }
+    // Also when the snap is refused (a tiled or too small screen): the controls follow the size
+    // the window has.
     ApplyLayout();
 }
 
@@ -393,6 +510,7 @@ void CManagerDlg::ApplyLayout() {
                           placement.height.value_or(geometry.height())});
         control->setGeometry(geometry);
     }
+    LayoutStatusLabels();
 }
 
 void CManagerDlg::keyPressEvent(QKeyEvent* event) {
@@ -407,7 +525,8 @@ bool CManagerDlg::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             for (const int which : {kSourcePane, kTargetPane}) {
-                if (watched == folderBox(which)->lineEdit()) {
+                QComboBox* box = folderBox(which);
+                if (watched == box || watched == box->lineEdit()) {
                     ChangeFolder(which, folderBox(which)->currentText().toStdString());
                     return true;
                 }

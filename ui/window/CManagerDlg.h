@@ -15,6 +15,7 @@
 #include "encode/window/CEncodeProcessDlg.h"
 #include "shop/ShopRunState.h"
 #include "ui/FolderSettings.h"
+#include "ui/Shell.h"
 #include "ui/SongPane.h"
 
 class QComboBox;
@@ -73,8 +74,10 @@ public:
     bool ChangeFolder(int which, const std::string& folder);
     // The browse button of a pane: a folder chooser, then ChangeFolder.
     void BrowseFolder(int which);
-    // " (%s)  %3.2f Gb Free" of the volume holding `path`, beside pane `which`.
+    // " (%s)  %3.2f Gb Free" of the volume holding `path`, beside pane `which`; nothing when the
+    // volume cannot be asked (a folder that is gone).
     void ShowFreeSpace(int which, const std::string& path);
+    void ShowVolumeSpace(int which, const VolumeSpace& space);
     void OpenHelp();
     // Lists the target pane again, as the active pane while it lists (after downloads).
     void RelistTarget();
@@ -88,6 +91,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // What the window frame adds around the client area; the minimum-size snap depends on it.
+    virtual QMargins FrameMargins() const;
 
 private:
     CSongFileList* MakePane(int which, QWidget* placeholder);
@@ -95,6 +100,11 @@ private:
     void Shutdown();
     void PlaceOnDesktop();
     void ApplyLayout();
+    void ShowSummary(int which, const QString& text);
+    // The target pane's summary and free-space labels, fitted to their texts.
+    void LayoutStatusLabels();
+    static QString FreeSpaceLabelText(const VolumeSpace& space);
+    void ReportFailure(const Status& status);
     void ListPane(int which);
     void SetOwnFiles(int which, bool ownFiles);
     void RunIndexTitle();
@@ -108,6 +118,8 @@ private:
     std::array<std::unique_ptr<SongPane>, 2> panes_;
     std::array<CSongFileList*, 2> lists_{};
     std::array<CFolderTreeDlg*, 2> trees_{};
+    std::array<QString, 2> summaryTexts_;
+    std::array<VolumeSpace, 2> volumes_;
     std::unique_ptr<CEncodeProcessDlg> encodeProcess_;
     IndexTitleChoices indexTitleChoices_;
     ShopRunState shopRunState_;

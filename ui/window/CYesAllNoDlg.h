@@ -11,7 +11,8 @@ class YesAllNoDialog;
 namespace tunovex {
 
 // The question with Yes, All, No and Cancel. exec() returns the id of the button pressed;
-// closing the window counts as Cancel.
+// closing the window counts as Cancel. Lines too long for the dialog are elided in the middle (a
+// path within them first), never wrapped; the whole message is then the label's tooltip.
 class CYesAllNoDlg : public QDialog {
 public:
     static constexpr int kDialogId = 158;
@@ -27,6 +28,8 @@ protected:
     void reject() override;
 
 private:
+    void SetMessage(const QString& message);
+
     std::unique_ptr<Ui::YesAllNoDialog> ui_;
 };
 

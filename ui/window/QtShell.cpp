@@ -1,10 +1,11 @@
 #include "ui/window/QtShell.h"
 
-#include <QDesktopServices>
+#include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStorageInfo>
-#include <QUrl>
 
 #include "ui/FreedesktopTrash.h"
 
@@ -63,9 +64,28 @@ ShellEntryInfo QtShell::EntryInfo(const std::string& path, bool isFolder) {
     return {iconByKey_.value(name), typeName.value()};
 }
 
-Status QtShell::Open(const std::string& path, const std::string& /*workingDirectory*/) {
-    if (!QDesktopServices::openUrl(LocalFileUrl(path))) {
-        return Status::Failure(StatusCode::Unsupported, "No application opens " + path);
+Status QtShell::Open(const std::string& path, const std::string& workingDirectory) {
+    // Our own launch rather than QDesktopServices, which fails without saying what it tried.
+    const QString opener = QStandardPaths::findExecutable(QString::fromLatin1(kOpener));
+    if (opener.isEmpty()) {
+        return Status::Failure(StatusCode::NotFound, "Cannot open " + path +
+                                                         ": no program to open it was found (" +
+                                                         kOpener + " is not on the PATH).");
+    }
+    QProcess process;
+    process.setProgram(opener);
+    // A name that is not valid UTF-8 goes as a "file:" address, which keeps every byte.
+    const QString decoded = QFile::decodeName(path.c_str());
+    const bool roundTrips = QFile::encodeName(decoded).toStdString() == path;
+    process.setArguments(
+        {roundTrips ? decoded : QString::fromLatin1(LocalFileUrl(path).toEncoded())});
+    process.setWorkingDirectory(QFile::decodeName(workingDirectory.c_str()));
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (!process.startDetached()) {
+        return Status::Failure(StatusCode::IoError, "Cannot open " + path + ": " +
+                                                        opener.toStdString() +
+                                                        " could not be started (" +
+                                                        process.errorString().toStdString() + ").");
     }
     return Status::Success();
 }

@@ -17,10 +17,13 @@ namespace tunovex {
 QUrl LocalFileUrl(const std::string& path);
 
 // The desktop services through Qt: type names and icons from the MIME database (looked up per
-// kind of file, by name only, so listing a folder costs no extra file reads), QDesktopServices for
+// kind of file, by name only, so listing a folder costs no extra file reads), xdg-open for
 // opening, the freedesktop trash (on the names' bytes), QStorageInfo for volumes.
 class QtShell : public Shell {
 public:
+    // The program that opens a file with the desktop's application for it.
+    static constexpr const char* kOpener = "xdg-open";
+
     QtShell();
 
     ShellEntryInfo EntryInfo(const std::string& path, bool isFolder) override;

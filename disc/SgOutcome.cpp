@@ -8,7 +8,7 @@ namespace tunovex {
 namespace {
 
 constexpr uint8_t kTaskSetFull = 0x28;
-constexpr uint8_t kStatusMask = 0x3E;  // bits 0, 6 and 7 of the status byte are reserved
+constexpr uint8_t kStatusMask = 0xFE;  // bit 0 of the status byte is reserved
 
 ScsiResult Request(uint8_t requestStatus) {
     ScsiResult result;

@@ -79,8 +79,13 @@ void SgTransport::AddDevice(const std::string& name, std::ostream& errors) {
     const std::string path = devRoot_ + "/" + name;
     int error = 0;
     const int handle = system_.Open(path, error);
+    const bool generic = name.starts_with("sg");
+    const std::string sysfsDevice =
+        sysRoot_ + (generic ? "/class/scsi_generic/" : "/class/block/") + name + "/device";
     if (handle < 0) {
-        if (error == EACCES || error == EPERM) {
+        // Only a CD drive that cannot be opened is worth a word: disks are closed to most users.
+        const int type = TypeFromSysfs(sysfsDevice);
+        if ((error == EACCES || error == EPERM) && (type < 0 || type == 4 || type == 5)) {
             const std::string group = system_.GroupOf(path);
             errors << "Tunovex: cannot open " << path << " (" << std::strerror(error) << ").";
             if (!group.empty()) {
@@ -101,16 +106,10 @@ void SgTransport::AddDevice(const std::string& name, std::ostream& errors) {
     device.path = path;
     device.handle = handle;
     device.host = id.host;
-    const bool generic = name.starts_with("sg");
-    device.sysfsDevice =
-        sysRoot_ + (generic ? "/class/scsi_generic/" : "/class/block/") + name + "/device";
+    device.sysfsDevice = sysfsDevice;
     device.type = id.type;
     if (device.type < 0) {
-        const auto text = system_.ReadTextFile(device.sysfsDevice + "/type");
-        int type = -1;
-        if (text) {
-            std::from_chars(text->data(), text->data() + text->size(), type);
-        }
+        const int type = TypeFromSysfs(sysfsDevice);
         device.type = type >= 0 ? type : 0x05;
     }
     device.blockDevice = generic ? BlockDeviceOf(device.sysfsDevice) : path;
@@ -120,6 +119,15 @@ void SgTransport::AddDevice(const std::string& name, std::ostream& errors) {
     if (!added) {
         system_.Close(handle);
     }
+}
+
+int SgTransport::TypeFromSysfs(const std::string& sysfsDevice) {
+    const auto text = system_.ReadTextFile(sysfsDevice + "/type");
+    int type = -1;
+    if (text) {
+        std::from_chars(text->data(), text->data() + text->size(), type);
+    }
+    return type;
 }
 
 std::string SgTransport::BlockDeviceOf(const std::string& sysfsDevice) {

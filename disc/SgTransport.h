@@ -13,7 +13,7 @@ namespace tunovex {
 
 // The Linux SCSI generic driver as the SCSI manager. At construction it opens every /dev/sg*
 // (every /dev/sr* when there is no sg device) and asks each for its SCSI address; adapters are
-// the distinct host numbers in ascending order. A device that cannot be opened for lack of
+// the distinct host numbers in ascending order. A CD drive that cannot be opened for lack of
 // permission is reported on `errors` with the group that owns it.
 class SgTransport : public ScsiTransport {
 public:
@@ -52,6 +52,7 @@ private:
     void AddDevice(const std::string& name, std::ostream& errors);
     void DescribeAdapters();
     std::string BlockDeviceOf(const std::string& sysfsDevice);
+    int TypeFromSysfs(const std::string& sysfsDevice);  // -1 when unknown
     uint32_t MaxTransferOf(const Device& device);
     const Device* Find(const ScsiAddress& address) const;
 

@@ -27,6 +27,7 @@ enum Opcode : uint8_t {
 };
 
 constexpr size_t kInquiryLength = 36;
+constexpr size_t kHistoryLimit = 100000;
 
 // The CDB length of a command the drive knows, 0 for one it does not.
 size_t CdbLength(uint8_t opcode, CommandSet set) {
@@ -73,6 +74,10 @@ ScsiResult SimulatedDrive::Execute(const ScsiCommand& command, bool& hung) {
     const SimReply reply = Dispatch(command);
     hung = reply.hangs;
     ScsiResult result = hung ? ScsiResult{RequestStatus::kPending} : Finish(command, reply);
+    if (history_.size() >= kHistoryLimit) {
+        // A long capture sends thousands of reads; keep the recent half.
+        history_.erase(history_.begin(), history_.begin() + kHistoryLimit / 2);
+    }
     history_.push_back({std::vector<uint8_t>(command.cdb.begin(), command.cdb.end()),
                         command.direction, command.buffer.size(), result});
     return result;

@@ -232,12 +232,14 @@ protected:
     SgTransportTest() {
         auto system = std::make_unique<FakeSgSystem>();
         fake = system.get();
-        fake->directories["/d"] = {"sg10", "sda", "sg2", "sg0", "sg1", "sr0", "sgx"};
+        fake->directories["/d"] = {"sg10", "sda", "sg2", "sg0", "sg1", "sr0", "sgx", "sg11"};
         fake->handles = {{"/d/sg0", 30}, {"/d/sg1", 31}, {"/d/sg2", 32}};
-        fake->refusals = {{"/d/sg10", EACCES}};
-        fake->ids[30] = {0, 0, 0, 0, 5};  // SATA drive
-        fake->ids[31] = {2, 0, 3, 0, 5};  // parallel SCSI drive at id 3
-        fake->ids[32] = {5, 0, 0, 0, 0};  // a USB disk
+        fake->refusals = {{"/d/sg10", EACCES}, {"/d/sg11", EACCES}};
+        fake->files["/s/class/scsi_generic/sg10/device/type"] = "5";
+        fake->files["/s/class/scsi_generic/sg11/device/type"] = "0";  // a disk: no word about it
+        fake->ids[30] = {0, 0, 0, 0, 5};                              // SATA drive
+        fake->ids[31] = {2, 0, 3, 0, 5};                              // parallel SCSI drive at id 3
+        fake->ids[32] = {5, 0, 0, 0, 0};                              // a USB disk
         fake->directories["/s/class/scsi_generic/sg0/device/block"] = {"sr0"};
         fake->directories["/s/class/scsi_generic/sg1/device/block"] = {"sr1"};
         fake->directories["/s/class/scsi_generic/sg2/device/block"] = {"sdb"};
@@ -262,7 +264,8 @@ protected:
 };
 
 TEST_F(SgTransportTest, AdaptersAreTheHostsInOrder) {
-    EXPECT_EQ(fake->opened, (std::vector<std::string>{"/d/sg0", "/d/sg1", "/d/sg2", "/d/sg10"}));
+    EXPECT_EQ(fake->opened,
+              (std::vector<std::string>{"/d/sg0", "/d/sg1", "/d/sg2", "/d/sg10", "/d/sg11"}));
     const SupportInfo support = transport->GetSupportInfo();
     EXPECT_EQ(support.status, RequestStatus::kCompleted);
     EXPECT_EQ(support.adapterCount, 3);

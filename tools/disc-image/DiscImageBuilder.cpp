@@ -66,8 +66,8 @@ std::string Isrc(int song) {
 struct PlannedTrack {
     TrackMode mode = TrackMode::Audio;
     int32_t sectors = 0;
-    std::vector<uint8_t> audio;
-    std::string graphics;
+    std::string mp3Path;  // decoded once to measure, again while writing: one song in memory
+    std::string cdgPath;
     std::string title;
     std::string performer;
     std::string isrc;
@@ -137,16 +137,19 @@ private:
 
     Status PlanSong(const LibrarySong& song, int number) {
         PlannedTrack track;
-        if (Status decoded = DecodeMp3(song.mp3Path, track.audio); !decoded.ok()) {
+        track.mp3Path = song.mp3Path;
+        track.cdgPath = song.cdgPath;
+        std::vector<uint8_t> audio;
+        std::string graphics;
+        if (Status decoded = DecodeMp3(song.mp3Path, audio); !decoded.ok()) {
             return decoded;
         }
-        if (Status read = ReadWholeFile(song.cdgPath, track.graphics); !read.ok()) {
+        if (Status read = ReadWholeFile(song.cdgPath, graphics); !read.ok()) {
             return read;
         }
-        const auto audioSectors =
-            static_cast<int32_t>((track.audio.size() + kMainSize - 1) / kMainSize);
+        const auto audioSectors = static_cast<int32_t>((audio.size() + kMainSize - 1) / kMainSize);
         const auto graphicsSectors =
-            static_cast<int32_t>((track.graphics.size() + kSubcodeSize - 1) / kSubcodeSize);
+            static_cast<int32_t>((graphics.size() + kSubcodeSize - 1) / kSubcodeSize);
         track.sectors = std::max({audioSectors, graphicsSectors, int32_t{1}});
         const TagInfo tag = ReadTag(song.mp3Path);
         track.title = tag.title;
@@ -204,12 +207,21 @@ private:
         for (size_t k = 0; k < tracks_.size(); ++k) {
             const PlannedTrack& planned = tracks_[k];
             const int32_t start = description_.tracks[k].start;
+            std::vector<uint8_t> audio;
+            std::string graphics;
+            if (planned.mode == TrackMode::Audio) {
+                if (Status decoded = DecodeMp3(planned.mp3Path, audio); !decoded.ok()) {
+                    return decoded;
+                }
+                if (Status read = ReadWholeFile(planned.cdgPath, graphics); !read.ok()) {
+                    return read;
+                }
+            }
             for (int32_t s = 0; s < planned.sectors; ++s) {
                 sector.fill(0);
                 if (planned.mode == TrackMode::Audio) {
-                    CopyPiece(planned.audio, static_cast<size_t>(s) * kMainSize, kMainSize,
-                              sector.data());
-                    CopyPiece(planned.graphics, static_cast<size_t>(s) * kSubcodeSize, kSubcodeSize,
+                    CopyPiece(audio, static_cast<size_t>(s) * kMainSize, kMainSize, sector.data());
+                    CopyPiece(graphics, static_cast<size_t>(s) * kSubcodeSize, kSubcodeSize,
                               sector.data() + kMainSize);
                 } else {
                     std::array<uint8_t, kUserDataSize> user{};

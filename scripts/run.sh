@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds, and starts Tunovex on a demo library in a demo profile of its own
 # (settings, log and downloads under build/demo/), so a user's own settings are never touched.
+# A disc image of the demo songs sits beside the library (build/demo/discs/), served by the
+# simulated CD drive that TUNOVEX_SCSI points the program at.
 # The demo shop runs beside it on a free loopback port, selling the demo songs; it stops when
 # Tunovex ends. Without a display it runs in a virtual one. A plain build/bin/tunovex uses your
 # own settings.
@@ -14,6 +16,12 @@ if [ ! -f "$demo/library/ENGLISH.INX" ]; then
     rm -rf "$demo/library"
     build/bin/make-demo-library "$demo/library" >/dev/null
 fi
+disc="$demo/discs/library.disc"
+if [ ! -f "$disc" ] || [ "$demo/library/ENGLISH.INX" -nt "$disc" ]; then
+    echo "Making the demo disc image in $demo/discs ..."
+    build/bin/make-disc-image "$demo/library" "$demo/discs" >/dev/null
+fi
+export TUNOVEX_SCSI="sim:$demo/discs"
 mkdir -p "$demo/config/ZOKA Tunovex" "$demo/data"
 settings="$demo/config/ZOKA Tunovex/tunovex.ini"
 if [ ! -f "$settings" ]; then

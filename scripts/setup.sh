@@ -8,7 +8,7 @@ packages=(
     build-essential cmake ninja-build pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
     qt6-webengine-dev libqt6webenginecore6-bin
-    libmp3lame-dev libmp3lame0 lame
+    libmp3lame-dev libmp3lame0 lame libmpg123-dev
     libcurl4-openssl-dev libminizip-dev zlib1g-dev libcpp-httplib-dev
     libgtest-dev libgmock-dev
     mpg123 id3v2

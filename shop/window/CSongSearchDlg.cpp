@@ -129,8 +129,8 @@ void CSongSearchDlg::ShowCart() {
 void CSongSearchDlg::Order() {
     const ShopServices& services = shop_.services();
     std::string address;
-    if (!PrepareOrder(cart_.items(), services.settings, ShopServerAddress(services.settings),
-                      services.prompt, address)
+    if (!PrepareOrder(cart_.items(), services.settings, services.codePage,
+                      ShopServerAddress(services.settings), services.prompt, address)
              .ok()) {
         return;
     }

@@ -200,7 +200,7 @@ TEST_F(BrowserDlgTest, OrderAddressThroughTheDemoShopToItsSongLinks) {
     cart.Add(SongRecord{{"100002", "DANCING IN THE DEMO ROOM", "", "", "", ""}});
     cart.Add(SongRecord{{"500001", "", "", "", "", ""}});
     std::string address;
-    ASSERT_TRUE(PrepareOrder(cart.items(), settings, base, prompt, address).ok());
+    ASSERT_TRUE(PrepareOrder(cart.items(), settings, CodePage(), base, prompt, address).ok());
 
     const auto dialog = Open(address);
     QSignalSpy loaded(dialog->browser(), &QWebEngineView::loadFinished);

@@ -52,6 +52,15 @@ constexpr const char* kPlainPage = R"(<!DOCTYPE html>
 <!-- QDX MANAGER SONG LINK END --><a href="/files/2.zip">Nor me</a>
 </body></html>)";
 
+// An SVG "a" (tag name "a", not "A") between the start marker and the real anchor.
+constexpr const char* kSvgPage = R"(<!DOCTYPE html>
+<html><body>
+<!-- QDX MANAGER SONG LINK START -->
+<svg width="20" height="20"><a href="/files/svg.zip"><text y="10">SVG</text></a></svg>
+<a href="/files/real.zip">Real</a>
+<!-- QDX MANAGER SONG LINK END -->
+</body></html>)";
+
 struct Started {
     std::vector<DownloadLink> links;
     bool dialogVisible = false;
@@ -69,6 +78,9 @@ protected:
         });
         server.server().Get("/plain", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(kPlainPage, "text/html; charset=utf-8");
+        });
+        server.server().Get("/svg", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(kSvgPage, "text/html; charset=utf-8");
         });
         server.Start();
     }
@@ -148,6 +160,21 @@ TEST_F(BrowserDlgTest, ALoadedPageWithSongLinksStartsTheDownloadAndCloses) {
     ASSERT_TRUE(loaded.wait(kLoadLimitMs));
     RunScript(*dialog->browser(), "1");
     EXPECT_EQ(started.size(), 1u);
+}
+
+TEST_F(BrowserDlgTest, AnSvgLinkIsNoSongLink) {
+    const auto dialog = Open(server.Url("/svg"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !started.empty(); }, kLoadLimitMs));
+    EXPECT_EQ(started[0].links,
+              (std::vector<DownloadLink>{{"Real", server.Url("/files/real.zip")}}));
+
+    const QString walk = RunScript(*dialog->browser(), CHtmlCtrl::WalkScript()).toString();
+    std::vector<std::string> tags;
+    for (const DocumentNode& node : CHtmlCtrl::NodesFromWalk(walk, CodePage())) {
+        tags.push_back(node.tagName);
+    }
+    EXPECT_EQ(tags, (std::vector<std::string>{"HTML", "HEAD", "BODY", "!", "svg", "a", "text", "A",
+                                              "!"}));
 }
 
 TEST_F(BrowserDlgTest, APageWithoutCompleteLinkBlocksStartsNothing) {

@@ -232,6 +232,37 @@ TEST_F(SongSearchDlgTest, DoubleClickAndIconClickFillTheCartOnce) {
     EXPECT_EQ(dialog->findChild<QLabel*>("cartLabel")->text(), "* Cart ( 1 )");
 }
 
+// The blank strip right of the last column belongs to the row's line: a double-click there counts
+// for the row at x = 30, in both lists.
+TEST_F(SongSearchDlgTest, ADoubleClickBesideTheColumnsCountsForItsLine) {
+    auto dialog = Open();
+    dialog->Search();
+    for (CSongListCtrl* list : {dialog->resultList(), dialog->cartList()}) {
+        const int columnsEnd =
+            list->horizontalHeader()->sectionViewportPosition(5) + list->columnWidth(5);
+        ASSERT_LT(columnsEnd + 10, list->viewport()->width());
+        const int x = (columnsEnd + list->viewport()->width()) / 2;
+        const int row = list == dialog->resultList() ? 2 : 0;
+        const QPoint beside(x, list->visualRect(list->model()->index(row, 0)).center().y());
+        ASSERT_FALSE(list->indexAt(beside).isValid());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, beside);
+        if (list == dialog->resultList()) {
+            EXPECT_EQ(CartNumbers(*dialog), std::vector<std::string>{"4003"});
+            EXPECT_EQ(list->currentIndex().row(), 2);
+        } else {
+            EXPECT_TRUE(CartNumbers(*dialog).empty());
+        }
+    }
+
+    // Below the last row the line holds no item at all: nothing happens.
+    CSongListCtrl& results = *dialog->resultList();
+    const QRect last = results.visualRect(results.model()->index(3, 0));
+    ASSERT_LT(last.bottom() + 10, results.viewport()->height());
+    QTest::mouseDClick(results.viewport(), Qt::LeftButton, {}, QPoint(30, last.bottom() + 10));
+    EXPECT_TRUE(CartNumbers(*dialog).empty());
+    EXPECT_TRUE(prompt.requests.empty());
+}
+
 TEST_F(SongSearchDlgTest, OrderWithAnEmptyCartOrMissingDetailsStops) {
     auto dialog = Open();
     dialog->Order();

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
@@ -175,6 +177,35 @@ TEST_F(BrowserDlgTest, AnSvgLinkIsNoSongLink) {
     }
     EXPECT_EQ(tags, (std::vector<std::string>{"HTML", "HEAD", "BODY", "!", "svg", "a", "text", "A",
                                               "!"}));
+}
+
+// The close box while the download runs asks it to stop; the dialog closes once it has ended.
+TEST_F(BrowserDlgTest, ClosingTheBrowserWhileTheDownloadRunsStopsIt) {
+    bool stopAsked = false;
+    bool visibleAfterClose = false;
+    bool returned = false;
+    CBrowserDlg dialog(server.Url("/links"), CodePage(),
+                       [&](CBrowserDlg& shown, const std::vector<DownloadLink>&) {
+                           // Stands in for the download run: lets messages through until asked to
+                           // stop.
+                           QTimer::singleShot(100, &shown, [&] {
+                               shown.close();
+                               visibleAfterClose = shown.isVisible();
+                           });
+                           QElapsedTimer waited;
+                           waited.start();
+                           while (!stopAsked && waited.elapsed() < kLoadLimitMs) {
+                               QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                           }
+                           returned = true;
+                       });
+    dialog.SetDownloadStopper([&] { stopAsked = true; });
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return returned; }, kLoadLimitMs));
+    EXPECT_TRUE(stopAsked);
+    EXPECT_TRUE(visibleAfterClose);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
 TEST_F(BrowserDlgTest, APageWithoutCompleteLinkBlocksStartsNothing) {

@@ -45,7 +45,7 @@ int RunOrderAddressVerb(const Arguments& args, CliStreams& io) {
         cart.Add(song);
     }
     std::string address;
-    if (!PrepareOrder(cart.items(), settings, server, prompt, address).ok()) {
+    if (!PrepareOrder(cart.items(), settings, codePage, server, prompt, address).ok()) {
         return kExitFailed;
     }
     io.out << address << '\n';

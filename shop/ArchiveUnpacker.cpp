@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/NameResolver.h"
 #include "core/SongNames.h"
 
 namespace tunovex {
@@ -54,7 +55,7 @@ bool MakeFolders(const std::string& target, const std::vector<std::string>& part
                  std::string& folder, std::string& reason) {
     folder = target;
     for (size_t i = 0; i < count; ++i) {
-        folder = JoinPath(folder, parts[i]);
+        folder = ResolveExistingName(folder, parts[i]);
         struct stat info {};
         if (::lstat(folder.c_str(), &info) == 0) {
             if (!S_ISDIR(info.st_mode)) {
@@ -77,8 +78,9 @@ struct ZipCloser {
 
 class EntryWriter {
 public:
-    EntryWriter(unzFile zip, const unz_file_info64& info, std::string& reason)
-        : zip_(zip), info_(info), reason_(reason) {}
+    EntryWriter(unzFile zip, const unz_file_info64& info,
+                const ArchiveUnpacker::FreeSpaceQuery& freeSpace, std::string& reason)
+        : zip_(zip), info_(info), freeSpace_(freeSpace), reason_(reason) {}
 
     // Extracts the current entry to `destination` through a temporary file in `folder`.
     bool Extract(const std::string& folder, const std::string& destination) {
@@ -92,10 +94,13 @@ public:
                           .append(std::to_string(info_.compression_method));
             return false;
         }
-        struct statvfs volume {};
-        if (::statvfs(folder.c_str(), &volume) == 0 &&
-            static_cast<uint64_t>(volume.f_bavail) * volume.f_frsize < info_.uncompressed_size) {
-            reason_ = destination + ": not enough free space";
+        // The declared size is what extraction may write at most (Copy holds it to that).
+        const std::optional<uint64_t> available = freeSpace_(folder);
+        if (available && (*available < ArchiveUnpacker::kMinFreeBytes ||
+                          *available - ArchiveUnpacker::kMinFreeBytes < info_.uncompressed_size)) {
+            reason_ = destination + ": it would leave less than " +
+                      std::to_string(ArchiveUnpacker::kMinFreeBytes >> 20) +
+                      " MiB free on the volume";
             return false;
         }
         std::string temporary = JoinPath(folder, ".tunovex-unzip-XXXXXX");
@@ -232,6 +237,7 @@ private:
 
     unzFile zip_;
     const unz_file_info64& info_;
+    const ArchiveUnpacker::FreeSpaceQuery& freeSpace_;
     std::string& reason_;
     uint64_t written_ = 0;
     uLong crc_ = crc32(0L, Z_NULL, 0);
@@ -247,7 +253,18 @@ bool IsLinkOrSpecial(const unz_file_info64& info) {
     return type != 0 && type != S_IFREG && type != S_IFDIR;
 }
 
+std::optional<uint64_t> VolumeFreeBytes(const std::string& folder) {
+    struct statvfs volume {};
+    if (::statvfs(folder.c_str(), &volume) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<uint64_t>(volume.f_bavail) * volume.f_frsize;
+}
+
 }  // namespace
+
+ArchiveUnpacker::ArchiveUnpacker(FreeSpaceQuery freeSpace)
+    : freeSpace_(freeSpace ? std::move(freeSpace) : FreeSpaceQuery(VolumeFreeBytes)) {}
 
 bool IsSkippedEntry(std::string_view entryName) {
     if (entryName.size() < 4) {
@@ -365,13 +382,13 @@ Status ArchiveUnpacker::Unpack(const std::string& archivePath, const std::string
         if (isFolder) {
             continue;
         }
-        const std::string destination = JoinPath(folder, parts.back());
+        const std::string destination = ResolveExistingName(folder, parts.back());
         struct stat existing {};
         if (::lstat(destination.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
             reason_ = destination + ": a folder of that name exists";
             return fileFailure(name);
         }
-        EntryWriter writer(zip.get(), info, reason_);
+        EntryWriter writer(zip.get(), info, freeSpace_, reason_);
         if (!writer.Extract(folder, destination)) {
             return fileFailure(name);
         }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,13 +15,23 @@ namespace tunovex {
 //
 // Extraction writes only inside the target folder: an entry whose name is absolute or climbs out
 // with "..", a link or other special file, an entry whose data inflates to anything but its
-// declared size or fails its check sum, and one that does not fit on the disk all fail. Each entry
-// is written to a temporary file that is renamed over its destination only when whole.
+// declared size or fails its check sum, and one that would leave less than kMinFreeBytes free on
+// the target's volume all fail. Each entry is written to a temporary file that is renamed over its
+// destination only when whole. Names compare without regard to letter case: an entry replaces
+// the file (and goes into the folder) that exists under its name in any letter case.
 //
 // The first failure ends the unpacking of the archive; entries extracted before it stay. The
 // failure's message is the text the user is shown.
 class ArchiveUnpacker {
 public:
+    static constexpr uint64_t kMinFreeBytes = uint64_t{64} << 20;
+
+    // The free bytes of the volume that holds a folder; nothing when that cannot be told.
+    using FreeSpaceQuery = std::function<std::optional<uint64_t>(const std::string& folder)>;
+
+    // `freeSpace` defaults to asking the file system.
+    explicit ArchiveUnpacker(FreeSpaceQuery freeSpace = {});
+
     Status Unpack(const std::string& archivePath, const std::string& targetFolder);
 
     // Why the latest Unpack failed, for diagnostics beside the user's message; empty after
@@ -30,6 +42,7 @@ public:
     const std::vector<std::string>& extracted() const { return extracted_; }
 
 private:
+    FreeSpaceQuery freeSpace_;
     std::string reason_;
     std::vector<std::string> extracted_;
 };

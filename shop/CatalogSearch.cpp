@@ -44,10 +44,16 @@ SearchOutcome CatalogSearch::FetchCatalog() {
     // whatever file is there.
     runState_.catalogFetched = true;
     SearchProgress progress(view_);
-    const Status result = downloader_.Download(catalogUrl_, catalogPath_, &progress);
+    const Status result =
+        downloader_.Download(catalogUrl_, catalogPath_, &progress, kMaxCatalogBytes);
     if (progress.endReported() && result.ok()) {
         view_.ShowStatus(" Song List Download Success.");
         return SearchOutcome::Listed;
+    }
+    if (result.code() == StatusCode::Cancelled) {
+        // The user stopped it; the next search asks the server again.
+        runState_.catalogFetched = false;
+        return SearchOutcome::Stopped;
     }
     if (!result.ok()) {
         view_.ShowStatus(" Song List Download Fail ! : Internet not Connected.  ");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,8 @@ public:
 enum class SearchOutcome {
     Listed,          // the catalogue was searched and the hits listed
     DownloadFailed,  // the first download of the run failed; nothing was searched
-    Stopped,         // the first download ended without its end report; nothing was searched
+    Stopped,         // the first download ended without its end report or was stopped by the user;
+                     // nothing was searched
 };
 
 // The Search command: fetches the catalogue on the first search of the program run, then parses
@@ -31,6 +33,8 @@ enum class SearchOutcome {
 class CatalogSearch {
 public:
     static constexpr const char* kCatalogFileName = "SongTitle.txt";
+    // A larger catalogue is refused as a failed download.
+    static constexpr uint64_t kMaxCatalogBytes = uint64_t{256} << 20;
 
     CatalogSearch(UrlDownloader& downloader, ShopRunState& runState, std::string catalogPath,
                   std::string catalogUrl, CatalogSearchView& view);

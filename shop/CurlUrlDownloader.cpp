@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,13 +42,22 @@ std::string NoProxyList() {
     return list;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// How long one wait for the network lasts at most, and how often window messages are let
+// through while data flows.
+constexpr int kPollMilliseconds = 20;
+constexpr auto kPumpInterval = std::chrono::milliseconds(10);
+
 struct Transfer {
     CURL* curl = nullptr;
     int fd = -1;
     DownloadProgress* progress = nullptr;
-    MessagePump* pump = nullptr;
     uint64_t received = 0;
+    uint64_t maxBytes = UrlDownloader::kNoSizeLimit;
+    Clock::time_point lastReceived;
     bool begun = false;
+    bool tooLarge = false;
     int writeError = 0;
 
     uint64_t Maximum() const {
@@ -76,6 +86,11 @@ struct Transfer {
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     Transfer& transfer = *static_cast<Transfer*>(user);
     const size_t bytes = size * count;
+    transfer.lastReceived = Clock::now();
+    if (bytes > transfer.maxBytes - transfer.received) {
+        transfer.tooLarge = true;
+        return 0;  // makes curl stop with a write error
+    }
     transfer.Begin();
     size_t done = 0;
     while (done < bytes) {
@@ -85,7 +100,7 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
         }
         if (n <= 0) {
             transfer.writeError = n < 0 ? errno : ENOSPC;
-            return 0;  // makes curl stop with a write error
+            return 0;
         }
         done += static_cast<size_t>(n);
     }
@@ -94,22 +109,64 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
-int OnTransferProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    Transfer& transfer = *static_cast<Transfer*>(user);
-    if (transfer.pump != nullptr) {
-        transfer.pump->Pump();
+enum class Ending { Finished, Stopped, Stalled };
+
+// Drives the transfer in short waits for the network, letting window messages through between
+// them. `code` is the transfer's result when it finished.
+Ending RunTransfer(CURLM* multi, Transfer& transfer, MessagePump& pump,
+                   const CurlDownloaderOptions& options, CURLcode& code) {
+    // The silence is measured from the start, so a server that never answers fails as well.
+    transfer.lastReceived = Clock::now();
+    Clock::time_point lastPump{};
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            code = CURLE_RECV_ERROR;
+            return Ending::Finished;
+        }
+        if (running == 0) {
+            int left = 0;
+            while (const CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg == CURLMSG_DONE) {
+                    code = message->data.result;
+                }
+            }
+            return Ending::Finished;
+        }
+        const Clock::time_point beforePump = Clock::now();
+        if (beforePump - lastPump >= kPumpInterval) {
+            pump.Pump();
+            lastPump = Clock::now();
+            transfer.lastReceived += lastPump - beforePump;
+        }
+        if (options.stop != nullptr && options.stop->requested()) {
+            return Ending::Stopped;
+        }
+        if (Clock::now() - transfer.lastReceived >= options.stallLimit) {
+            return Ending::Stalled;
+        }
+        if (curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr) != CURLM_OK) {
+            code = CURLE_RECV_ERROR;
+            return Ending::Finished;
+        }
     }
-    return 0;
+}
+
+std::string Seconds(std::chrono::milliseconds limit) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(limit.count()) / 1000.0);
+    return text;
 }
 
 }  // namespace
 
-CurlUrlDownloader::CurlUrlDownloader(MessagePump& pump) : pump_(pump) {
+CurlUrlDownloader::CurlUrlDownloader(MessagePump& pump, CurlDownloaderOptions options)
+    : pump_(pump), options_(options) {
     InitializeCurlOnce();
 }
 
 Status CurlUrlDownloader::Download(const std::string& url, const std::string& path,
-                                   DownloadProgress* progress) {
+                                   DownloadProgress* progress, uint64_t maxBytes) {
     const auto finish = [&](Status result) {
         if (progress != nullptr) {
             progress->OnStop(result);
@@ -130,14 +187,17 @@ Status CurlUrlDownloader::Download(const std::string& url, const std::string& pa
     };
 
     CURL* curl = curl_easy_init();
-    if (curl == nullptr) {
+    CURLM* multi = curl_multi_init();
+    if (curl == nullptr || multi == nullptr) {
+        curl_easy_cleanup(curl);
+        curl_multi_cleanup(multi);
         return fail(Status::Failure(StatusCode::IoError, "the download could not be started"));
     }
     Transfer transfer;
     transfer.curl = curl;
     transfer.fd = fd;
     transfer.progress = progress;
-    transfer.pump = &pump_;
+    transfer.maxBytes = maxBytes;
     char errorText[CURL_ERROR_SIZE] = {};
     const std::string noProxy = NoProxyList();
 
@@ -149,23 +209,38 @@ Status CurlUrlDownloader::Download(const std::string& url, const std::string& pa
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_NOPROXY, noProxy.c_str());
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    if (maxBytes <= static_cast<uint64_t>(INT64_MAX)) {
+        // A size announced beforehand is refused before any of the body arrives.
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+    }
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Tunovex/1.0");
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnTransferProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    curl_multi_add_handle(multi, curl);
 
-    const CURLcode code = curl_easy_perform(curl);
+    CURLcode code = CURLE_OK;
+    const Ending ending = RunTransfer(multi, transfer, pump_, options_, code);
     long httpStatus = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &httpStatus);
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
+
+    if (ending == Ending::Stopped) {
+        curl_easy_cleanup(curl);
+        return fail(Status::Failure(StatusCode::Cancelled, url + ": the download was stopped"));
+    }
+    if (ending == Ending::Stalled) {
+        curl_easy_cleanup(curl);
+        return fail(Status::Failure(
+            StatusCode::IoError,
+            url + ": nothing received for " + Seconds(options_.stallLimit) + " seconds"));
+    }
     if (code != CURLE_OK) {
         std::string message = url + ": ";
-        if (code == CURLE_HTTP_RETURNED_ERROR) {
+        if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+            message.append("larger than ").append(std::to_string(maxBytes)).append(" bytes");
+        } else if (code == CURLE_HTTP_RETURNED_ERROR) {
             message.append("the server answered with status ").append(std::to_string(httpStatus));
         } else if (code == CURLE_WRITE_ERROR && transfer.writeError != 0) {
             message.append(path).append(": ").append(std::strerror(transfer.writeError));

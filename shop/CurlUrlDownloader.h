@@ -1,27 +1,39 @@
 #pragma once
 
+#include <chrono>
+
 #include "core/MessagePump.h"
+#include "shop/StopRequest.h"
 #include "shop/UrlDownloader.h"
 
 namespace tunovex {
 
+struct CurlDownloaderOptions {
+    // A download that receives nothing for this long fails. Time the window spends in a pumped
+    // handler (a message box, say) does not count.
+    std::chrono::milliseconds stallLimit{30000};
+    // Looked at after every round of messages; a request ends the download (Cancelled).
+    const StopRequest* stop = nullptr;
+};
+
 // UrlDownloader over libcurl: http and https only, redirects followed, an HTTP error status is a
 // failure. The body goes to a temporary file beside the destination that is renamed over it once
-// complete. Pending window messages are let through from the transfer's progress callback.
+// complete. The transfer runs through libcurl's multi interface in short waits, and pending
+// window messages are let through between them, so the window stays live while a server is slow
+// or silent.
 class CurlUrlDownloader : public UrlDownloader {
 public:
-    static constexpr long kConnectTimeoutSeconds = 30;
-    // A transfer slower than one byte a second for this long is given up.
-    static constexpr long kStallSeconds = 60;
     static constexpr long kMaxRedirects = 10;
 
-    explicit CurlUrlDownloader(MessagePump& pump);
+    explicit CurlUrlDownloader(MessagePump& pump, CurlDownloaderOptions options = {});
 
-    Status Download(const std::string& url, const std::string& path,
-                    DownloadProgress* progress) override;
+    using UrlDownloader::Download;
+    Status Download(const std::string& url, const std::string& path, DownloadProgress* progress,
+                    uint64_t maxBytes) override;
 
 private:
     MessagePump& pump_;
+    CurlDownloaderOptions options_;
 };
 
 }  // namespace tunovex

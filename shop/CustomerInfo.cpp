@@ -4,15 +4,17 @@
 
 namespace tunovex {
 
-CustomerInfo CustomerInfo::Read(const SettingsStore& settings) {
+CustomerInfo CustomerInfo::Read(const SettingsStore& settings, const CodePage& codePage) {
     CustomerInfo info;
     for (size_t i = 0; i < kCustomerFieldCount; ++i) {
-        info.values[i] = settings.GetString(kCustomInfoSection, kCustomerFields[i].valueName, "");
+        info.values[i] = codePage.FromUtf8(
+            settings.GetString(kCustomInfoSection, kCustomerFields[i].valueName, ""));
     }
     return info;
 }
 
-Status CustomerInfo::Store(SettingsStore& settings, Prompt& prompt) const {
+Status CustomerInfo::Store(SettingsStore& settings, const CodePage& codePage,
+                           Prompt& prompt) const {
     for (size_t i = 0; i < kCustomerFieldCount; ++i) {
         const CustomerField& field = kCustomerFields[i];
         Status stopped;
@@ -20,7 +22,8 @@ Status CustomerInfo::Store(SettingsStore& settings, Prompt& prompt) const {
             stopped = Status::Failure(StatusCode::InvalidInput,
                                       std::string("'") + field.label + "' field is must fill !   ");
         } else {
-            stopped = settings.SetString(kCustomInfoSection, field.valueName, values[i]);
+            stopped =
+                settings.SetString(kCustomInfoSection, field.valueName, codePage.ToUtf8(values[i]));
         }
         if (!stopped.ok()) {
             prompt.Ask(ApplicationMessage(stopped.message()));

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "core/CodePage.h"
 #include "core/Prompt.h"
 #include "core/SettingsStore.h"
 #include "core/Status.h"
@@ -55,7 +56,9 @@ enum class CustomerValue : size_t {
     Comment,
 };
 
-// The buyer's details as the settings store keeps them (UTF-8, exactly as entered).
+// The buyer's details as code-page text, like everything else the shop sees. The settings store
+// keeps strings as UTF-8: values are converted on the way in and out, so the store holds the
+// code-page text in UTF-8 and a character the code page cannot hold reads (and is stored) as "?".
 struct CustomerInfo {
     std::array<std::string, kCustomerFieldCount> values;
 
@@ -64,15 +67,15 @@ struct CustomerInfo {
     }
     std::string& value(CustomerValue which) { return values[static_cast<size_t>(which)]; }
 
-    // All twelve values from "CustomInfo"; absent ones read as empty.
-    static CustomerInfo Read(const SettingsStore& settings);
+    // All twelve values from "CustomInfo" in `codePage`; absent ones read as empty.
+    static CustomerInfo Read(const SettingsStore& settings, const CodePage& codePage);
 
     void Clear() { values = {}; }
 
     // The Customer Information OK walk: stores the values in order until a required one is empty,
     // which stops the walk with its message (shown through `prompt` and returned); the values
     // before it stay stored. A value the store cannot write stops the walk the same way.
-    Status Store(SettingsStore& settings, Prompt& prompt) const;
+    Status Store(SettingsStore& settings, const CodePage& codePage, Prompt& prompt) const;
 
     // The first required value that is empty, as the Order check words it; success when every
     // required value is there. Shows nothing.

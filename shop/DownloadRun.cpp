@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/SongNames.h"
 #include "shop/ApplicationMessage.h"
 #include "shop/DownList.h"
 #include "shop/ShopPaths.h"
@@ -25,11 +26,6 @@ std::string Printf(const char* format, ...) {
     }
     va_end(again);
     return text;
-}
-
-// A name that cannot stand for a file of its own in the download folder.
-bool UsableFileName(std::string_view name) {
-    return !name.empty() && name != "." && name != "..";
 }
 
 class BarProgress : public DownloadProgress {
@@ -75,6 +71,10 @@ void DownloadRun::AddAndLog(const std::string& text) {
     services_.log.Append("%s", text.c_str());
 }
 
+bool DownloadRun::StopRequested() const {
+    return services_.stop != nullptr && services_.stop->requested();
+}
+
 DownloadRunResult DownloadRun::RunAfterOrder(const std::vector<DownloadLink>& links) {
     Pump(100);
     const std::string listPath = downListPath();
@@ -112,14 +112,21 @@ DownloadRunResult DownloadRun::DownloadAndUnpack(const std::vector<DownloadLink>
         services_.log.Append("%s", step.c_str());
         view_.SetProgressRange(100);
         Pump(30);
+        if (StopRequested()) {
+            return DownloadRunResult::Stopped;
+        }
 
         BarProgress progress(view_);
-        const bool downloaded =
-            UsableFileName(fileName) &&
-            services_.downloader
-                .Download(link.address, FileDownPath(programDirectory_, fileName), &progress)
-                .ok();
-        if (!downloaded) {
+        Status downloaded = Status::Failure(StatusCode::InvalidInput, "unusable file name");
+        if (IsArchiveFileName(fileName)) {
+            downloaded = services_.downloader.Download(link.address,
+                                                       FileDownPath(programDirectory_, fileName),
+                                                       &progress, kMaxArchiveBytes);
+        }
+        if (downloaded.code() == StatusCode::Cancelled || StopRequested()) {
+            return DownloadRunResult::Stopped;
+        }
+        if (!downloaded.ok()) {
             Tell("DownLoad File Processing Fail ! : Internet not Connect  ");
             return DownloadRunResult::DownloadFailed;
         }
@@ -129,9 +136,14 @@ DownloadRunResult DownloadRun::DownloadAndUnpack(const std::vector<DownloadLink>
     }
 
     view_.SetProgressRange(total);
+    bool stopped = false;
     for (size_t i = 0; i < links.size(); ++i) {
         if (!isSelected(i)) {
             continue;
+        }
+        if (StopRequested()) {
+            stopped = true;
+            break;
         }
         const int position = static_cast<int>(i) + 1;
         const std::string fileName(LinkFileName(links[i].address));
@@ -146,6 +158,13 @@ DownloadRunResult DownloadRun::DownloadAndUnpack(const std::vector<DownloadLink>
         Pump(30);
     }
 
+    if (stopped) {
+        // Songs unpacked before the stop are in the folder: the pane shows them.
+        if (relistTarget_) {
+            relistTarget_();
+        }
+        return DownloadRunResult::Stopped;
+    }
     AddAndLog("<< Down Load End >>");
     if (relistTarget_) {
         relistTarget_();

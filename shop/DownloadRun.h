@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "core/Prompt.h"
 #include "shop/ArchiveUnpacker.h"
 #include "shop/DownloadLink.h"
+#include "shop/StopRequest.h"
 #include "shop/UrlDownloader.h"
 
 namespace tunovex {
@@ -33,11 +35,14 @@ struct DownloadRunServices {
     Prompt& prompt;
     MessagePump& pump;
     AppLog& log;
+    // The user's request to stop the run, looked at between its steps; none when null.
+    const StopRequest* stop = nullptr;
 };
 
 enum class DownloadRunResult {
     Completed,       // every archive downloaded; unpacking ran (failures were shown one by one)
     DownloadFailed,  // a download failed: the run stopped there and nothing was unpacked
+    Stopped,         // the user stopped the run; archives unpacked before that stay
 };
 
 // Downloads purchased song archives into the program's FileDown folder and unpacks them into the
@@ -45,6 +50,8 @@ enum class DownloadRunResult {
 class DownloadRun {
 public:
     static constexpr int kLingerMilliseconds = 2000;
+    // A larger archive is refused as a failed download.
+    static constexpr uint64_t kMaxArchiveBytes = uint64_t{4} << 30;
 
     // `programDirectory` ends in a separator; `relistTarget` lists the target pane anew.
     DownloadRun(const DownloadRunServices& services, std::string programDirectory,
@@ -60,7 +67,8 @@ public:
                                       const std::vector<bool>& selected);
 
     // Both runs: the download phase, then the unpack phase; links not selected are skipped but
-    // keep their positions.
+    // keep their positions. A link whose file name cannot be stored in FileDown (see
+    // IsArchiveFileName) fails like a download. A stop request ends the run without a message.
     DownloadRunResult DownloadAndUnpack(const std::vector<DownloadLink>& links,
                                         const std::vector<bool>& selected);
 
@@ -70,6 +78,7 @@ private:
     void Pump(int rounds);
     void Tell(const std::string& text);
     void AddAndLog(const std::string& text);
+    bool StopRequested() const;
 
     DownloadRunServices services_;
     std::string programDirectory_;

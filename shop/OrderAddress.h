@@ -24,8 +24,8 @@ std::string PercentEncode(std::string_view bytes);
 // The address that opens the shop's cart script for `songs` (in cart order) and the buyer's
 // details: server + "/cgi-bin2/hazel.cgi?client=...", one PRODUCT key per song, then the billing,
 // shipping, payment, coupon and comment keys. A customer key is left out when its value is
-// empty; values and song numbers are form-encoded, so no text can end or add a key. Fails with
-// a message when the address would be longer than kMaxOrderAddressLength.
+// empty; values (code-page bytes) and song numbers are form-encoded, so no text can end or add a
+// key. Fails with a message when the address would be longer than kMaxOrderAddressLength.
 Status BuildOrderAddress(std::string_view serverAddress, const std::vector<SongRecord>& songs,
                          const CustomerInfo& customer, std::string& address);
 

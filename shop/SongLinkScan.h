@@ -13,7 +13,7 @@ inline constexpr const char* kSongLinkEndMarker = "QDX MANAGER SONG LINK END";
 
 // One element or comment of a loaded page. Texts are code-page bytes.
 struct DocumentNode {
-    std::string tagName;    // upper case for elements; "!" for a comment
+    std::string tagName;    // as the browser reports it ("A" for an HTML anchor); "!" for a comment
     std::string innerHtml;  // an anchor's inner HTML, a comment's text
     std::string address;    // an anchor's full link address
 
@@ -21,9 +21,9 @@ struct DocumentNode {
 };
 
 // The song links of a page whose elements and comments come in document order: after a comment
-// holding the start marker (anywhere but at its very first character) the next anchor is a link;
-// a comment holding the end marker there instead stops that. Only the first anchor after each
-// start marker counts.
+// holding the start marker (anywhere but at its very first character) the next anchor (tag name
+// exactly "A"; an SVG "a" is none) is a link; a comment holding the end marker there instead
+// stops that. Only the first anchor after each start marker counts.
 std::vector<DownloadLink> ScanSongLinks(const std::vector<DocumentNode>& nodes);
 
 }  // namespace tunovex

@@ -22,12 +22,18 @@ public:
 
 // Downloads an address to a local file, synchronously. A successful download reports BeginData,
 // any number of Data and then EndData; success is an ok Status. A failed download leaves nothing
-// at `path` (an older file there stays as it was).
+// at `path` (an older file there stays as it was). A download that would grow past `maxBytes`
+// fails; one that the user stopped fails with StatusCode::Cancelled.
 class UrlDownloader {
 public:
+    static constexpr uint64_t kNoSizeLimit = UINT64_MAX;
+
     virtual ~UrlDownloader() = default;
     virtual Status Download(const std::string& url, const std::string& path,
-                            DownloadProgress* progress) = 0;
+                            DownloadProgress* progress, uint64_t maxBytes) = 0;
+    Status Download(const std::string& url, const std::string& path, DownloadProgress* progress) {
+        return Download(url, path, progress, kNoSizeLimit);
+    }
 };
 
 }  // namespace tunovex

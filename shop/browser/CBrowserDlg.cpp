@@ -32,7 +32,18 @@ void CBrowserDlg::OnLinksFound(const std::vector<DownloadLink>& links) {
     if (startDownload_) {
         startDownload_(*this, links_);
     }
-    done(QDialog::Accepted);
+    done(closeAsked_ ? QDialog::Rejected : QDialog::Accepted);
+}
+
+void CBrowserDlg::reject() {
+    if (downloading_ && isVisible()) {
+        closeAsked_ = true;
+        if (stopDownload_) {
+            stopDownload_();
+        }
+        return;
+    }
+    QDialog::reject();
 }
 
 }  // namespace tunovex

@@ -40,14 +40,24 @@ public:
     const std::vector<DownloadLink>& links() const { return links_; }
     CHtmlCtrl* browser() const { return browser_; }
 
+    // Asks the running download to stop; called when the dialog is closed while it runs.
+    void SetDownloadStopper(std::function<void()> stopDownload) {
+        stopDownload_ = std::move(stopDownload);
+    }
+
+    // Closing while the download runs stops it; the dialog closes when the download has ended.
+    void reject() override;
+
 private:
     void OnLinksFound(const std::vector<DownloadLink>& links);
 
     std::unique_ptr<Ui::BrowserDialog> ui_;
     CHtmlCtrl* browser_ = nullptr;
     DownloadStarter startDownload_;
+    std::function<void()> stopDownload_;
     std::vector<DownloadLink> links_;
     bool downloading_ = false;
+    bool closeAsked_ = false;
 };
 
 }  // namespace tunovex

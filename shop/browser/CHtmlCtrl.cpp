@@ -31,7 +31,8 @@ constexpr const char* kWalkScript = R"JS((function () {
       nodes.push(['!', node.data]);
       continue;
     }
-    var tag = String(node.tagName).toUpperCase();
+    // As the browser reports it: upper case for HTML elements, lower case for SVG and MathML.
+    var tag = String(node.tagName);
     if (tag === 'A') {
       nodes.push([tag, node.innerHTML, typeof node.href === 'string' ? node.href : '']);
     } else {

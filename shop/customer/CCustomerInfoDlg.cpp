@@ -9,16 +9,14 @@ namespace {
 
 constexpr size_t kCommentIndex = static_cast<size_t>(CustomerValue::Comment);
 
-QString FromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 }  // namespace
 
-CCustomerInfoDlg::CCustomerInfoDlg(SettingsStore& settings, Prompt& prompt, QWidget* parent)
+CCustomerInfoDlg::CCustomerInfoDlg(SettingsStore& settings, const CodePage& codePage,
+                                   Prompt& prompt, QWidget* parent)
     : QDialog(parent),
       ui_(std::make_unique<Ui::CustomerInfoDialog>()),
       settings_(settings),
+      codePage_(codePage),
       prompt_(prompt) {
     ui_->setupUi(this);
     connect(ui_->okButton, &QPushButton::clicked, this, &CCustomerInfoDlg::accept);
@@ -38,7 +36,7 @@ CCustomerInfoDlg::CCustomerInfoDlg(SettingsStore& settings, Prompt& prompt, QWid
             control->installEventFilter(this);
         }
     }
-    ShowFields(CustomerInfo::Read(settings_));
+    ShowFields(CustomerInfo::Read(settings_, codePage_));
 }
 
 CCustomerInfoDlg::~CCustomerInfoDlg() = default;
@@ -47,9 +45,9 @@ CustomerInfo CCustomerInfoDlg::FieldsFromControls() const {
     CustomerInfo info;
     for (size_t i = 0; i < kCustomerFieldCount; ++i) {
         if (i == kCommentIndex) {
-            info.values[i] = ui_->commentEdit->toPlainText().toStdString();
+            info.values[i] = codePage_.FromUtf8(ui_->commentEdit->toPlainText().toStdString());
         } else if (edits_[i] != nullptr) {
-            info.values[i] = edits_[i]->text().toStdString();
+            info.values[i] = codePage_.FromUtf8(edits_[i]->text().toStdString());
         }
     }
     return info;
@@ -57,7 +55,7 @@ CustomerInfo CCustomerInfoDlg::FieldsFromControls() const {
 
 void CCustomerInfoDlg::ShowFields(const CustomerInfo& info) {
     for (size_t i = 0; i < kCustomerFieldCount; ++i) {
-        const QString text = FromUtf8(info.values[i]);
+        const QString text = QString::fromStdString(codePage_.ToUtf8(info.values[i]));
         if (i == kCommentIndex) {
             ui_->commentEdit->setPlainText(text);
         } else if (edits_[i] != nullptr) {
@@ -71,7 +69,7 @@ void CCustomerInfoDlg::Clear() {
 }
 
 void CCustomerInfoDlg::accept() {
-    if (FieldsFromControls().Store(settings_, prompt_).ok()) {
+    if (FieldsFromControls().Store(settings_, codePage_, prompt_).ok()) {
         QDialog::accept();
     }
 }

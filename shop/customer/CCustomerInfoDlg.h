@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+#include "core/CodePage.h"
 #include "core/Prompt.h"
 #include "core/SettingsStore.h"
 #include "shop/CustomerInfo.h"
@@ -19,13 +20,15 @@ namespace tunovex {
 
 // "Customer Information": the buyer's details kept in the "CustomInfo" section. OK stores them
 // (stopping at the first empty required value with its message); Clear empties the fields without
-// storing; Enter moves on to the next control except in Comments and on OK.
+// storing; Enter moves on to the next control except in Comments and on OK. The details are
+// code-page text: what the code page cannot hold is shown and stored as "?".
 class CCustomerInfoDlg : public QDialog {
 public:
     static constexpr int kDialogId = 169;
     static constexpr int kClearId = 1045;
 
-    CCustomerInfoDlg(SettingsStore& settings, Prompt& prompt, QWidget* parent = nullptr);
+    CCustomerInfoDlg(SettingsStore& settings, const CodePage& codePage, Prompt& prompt,
+                     QWidget* parent = nullptr);
     ~CCustomerInfoDlg() override;
 
     // The details as the controls hold them.
@@ -42,6 +45,7 @@ private:
 
     std::unique_ptr<Ui::CustomerInfoDialog> ui_;
     SettingsStore& settings_;
+    const CodePage& codePage_;
     Prompt& prompt_;
     // The one-line edit of each value; Comments has a multi-line one of its own.
     std::array<QLineEdit*, kCustomerFieldCount> edits_{};

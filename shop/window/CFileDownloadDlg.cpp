@@ -12,10 +12,12 @@
 
 namespace tunovex {
 
-CFileDownloadDlg::CFileDownloadDlg(MessagePump& pump, const CodePage& codePage, QWidget* parent)
+CFileDownloadDlg::CFileDownloadDlg(MessagePump& pump, const CodePage& codePage, StopRequest* stop,
+                                   QWidget* parent)
     : QDialog(parent),
       pump_(pump),
       codePage_(codePage),
+      stop_(stop),
       ui_(std::make_unique<Ui::FileDownloadDialog>()) {
     ui_->setupUi(this);
     setFixedSize(size());
@@ -70,7 +72,7 @@ void CFileDownloadDlg::Pause(int milliseconds) {
     QElapsedTimer waited;
     waited.start();
     const int wait = std::min(milliseconds, pauseLimit_);
-    while (waited.elapsed() < wait) {
+    while (waited.elapsed() < wait && (stop_ == nullptr || !stop_->requested())) {
         pump_.Pump();
         QThread::msleep(
             static_cast<unsigned long>(std::clamp<qint64>(wait - waited.elapsed(), 0, 20)));
@@ -85,9 +87,16 @@ void CFileDownloadDlg::Close() {
 void CFileDownloadDlg::closeEvent(QCloseEvent* event) {
     if (!closeRequested_) {
         event->ignore();
+        reject();
         return;
     }
     QDialog::closeEvent(event);
+}
+
+void CFileDownloadDlg::reject() {
+    if (stop_ != nullptr && !closeRequested_) {
+        stop_->Request();
+    }
 }
 
 // A message box or question in front (one not opened by a window below this one) keeps the

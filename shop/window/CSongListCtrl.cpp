@@ -9,6 +9,7 @@ namespace tunovex {
 namespace {
 
 constexpr int kIconSize = 16;
+constexpr int kRetryX = 30;
 
 }  // namespace
 
@@ -61,11 +62,23 @@ void CSongListCtrl::mousePressEvent(QMouseEvent* event) {
 
 void CSongListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     QTableView::mouseDoubleClickEvent(event);
-    const QModelIndex index = indexAt(event->position().toPoint());
-    // On the icon the first click of the pair has chosen the song already.
-    if (event->button() == Qt::LeftButton && index.isValid() &&
-        !IsOnIcon(index, event->position().toPoint()) && onChooseSong) {
-        onChooseSong(index.row());
+    if (event->button() != Qt::LeftButton || !onChooseSong) {
+        return;
+    }
+    const QPoint point = event->position().toPoint();
+    const QModelIndex index = indexAt(point);
+    if (index.isValid()) {
+        // On the icon the first click of the pair has chosen the song already.
+        if (!IsOnIcon(index, point)) {
+            onChooseSong(index.row());
+        }
+        return;
+    }
+    // Missed every item: try again at x = 30 on the same line.
+    const QModelIndex retry = indexAt(QPoint(kRetryX, point.y()));
+    if (retry.isValid()) {
+        selectRow(retry.row());
+        onChooseSong(retry.row());
     }
 }
 

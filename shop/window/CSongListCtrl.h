@@ -17,7 +17,8 @@ public:
     SongListModel& songs() { return model_; }
     const SongListModel& songs() const { return model_; }
 
-    // A row was double-clicked, or its icon clicked.
+    // A row was double-clicked, or its icon clicked. A double-click beside the items (right of
+    // the last column) counts for the row at x = 30 on the same line.
     std::function<void(int row)> onChooseSong;
     // A column header was clicked.
     std::function<void(int column)> onColumnClick;

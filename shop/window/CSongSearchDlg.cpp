@@ -48,7 +48,7 @@ CSongSearchDlg::CSongSearchDlg(ShopWindows& shop, QWidget* parent)
     connect(ui_->searchButton, &QPushButton::clicked, this, [this] { Search(); });
     connect(ui_->orderButton, &QPushButton::clicked, this, [this] { Order(); });
     connect(ui_->orderHistoryButton, &QPushButton::clicked, this, [this] { RunOrderHistory(); });
-    connect(ui_->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui_->cancelButton, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 CSongSearchDlg::~CSongSearchDlg() = default;
@@ -74,6 +74,9 @@ QLineEdit* CSongSearchDlg::artistEdit() const {
 }
 
 SearchOutcome CSongSearchDlg::Search() {
+    if (shop_.busy()) {
+        return SearchOutcome::Stopped;
+    }
     const CodePage& codePage = shop_.services().codePage;
     // The catalogue holds code-page text; the queries are compared with it byte by byte.
     const std::string title = codePage.FromUtf8(ui_->titleEdit->text().toStdString());
@@ -81,16 +84,41 @@ SearchOutcome CSongSearchDlg::Search() {
     hits_.clear();
     CatalogSearch search(shop_.downloader(), shop_.services().runState, shop_.catalogPath(),
                          shop_.catalogUrl(), *this);
-    const SearchOutcome outcome = search.Search(title, artist);
+    SearchOutcome outcome;
+    {
+        const ShopWindows::BusyScope busy(shop_);
+        outcome = search.Search(title, artist);
+    }
     if (outcome == SearchOutcome::Listed) {
         ui_->resultList->songs().Assign(std::move(hits_));
     }
     hits_.clear();
+    CloseIfAsked();
     return outcome;
 }
 
 void CSongSearchDlg::RunOrderHistory() {
+    if (shop_.busy()) {
+        return;
+    }
     shop_.RunOrderHistory(this);
+    CloseIfAsked();
+}
+
+void CSongSearchDlg::reject() {
+    if (shop_.busy()) {
+        closeAsked_ = true;
+        shop_.RequestStop();
+        return;
+    }
+    QDialog::reject();
+}
+
+void CSongSearchDlg::CloseIfAsked() {
+    if (closeAsked_ && !shop_.busy()) {
+        closeAsked_ = false;
+        QDialog::reject();
+    }
 }
 
 void CSongSearchDlg::ShowStatus(const std::string& text) {
@@ -127,10 +155,13 @@ void CSongSearchDlg::ShowCart() {
 }
 
 void CSongSearchDlg::Order() {
+    if (shop_.busy()) {
+        return;
+    }
     const ShopServices& services = shop_.services();
     std::string address;
-    if (!PrepareOrder(cart_.items(), services.settings, ShopServerAddress(services.settings),
-                      services.prompt, address)
+    if (!PrepareOrder(cart_.items(), services.settings, services.codePage,
+                      ShopServerAddress(services.settings), services.prompt, address)
              .ok()) {
         return;
     }
@@ -140,6 +171,7 @@ void CSongSearchDlg::Order() {
             shop_.StartDownloadRunA(links, &dialog);
         },
         this);
+    browser.SetDownloadStopper([this] { shop_.RequestStop(); });
     browser.exec();
 }
 

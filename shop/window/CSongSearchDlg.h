@@ -33,7 +33,8 @@ public:
     explicit CSongSearchDlg(ShopWindows& shop, QWidget* parent = nullptr);
     ~CSongSearchDlg() override;
 
-    // The Search button (and Enter in either query box).
+    // The Search button (and Enter in either query box). Nothing (Stopped) while a search or
+    // run is already going on.
     SearchOutcome Search();
     // The Order History button: download earlier purchases again.
     void RunOrderHistory();
@@ -61,6 +62,10 @@ public:
     void Order();
     const Cart& cart() const { return cart_; }
 
+    // Cancel, Esc and the close box. While a search or run is going on they stop it, and the
+    // dialog closes once it has ended.
+    void reject() override;
+
 protected:
     ShopWindows& shop() { return shop_; }
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -68,11 +73,14 @@ protected:
 private:
     void SortColumn(CSongListCtrl& list, int column);
     void ShowCart();
+    // After a long operation: closes the dialog when Cancel was pressed during it.
+    void CloseIfAsked();
 
     ShopWindows& shop_;
     std::unique_ptr<Ui::SongSearchDialog> ui_;
     Cart cart_;
     int activeList_ = kCartList;
+    bool closeAsked_ = false;
     // Hits of the running search; the result list takes them in one go at its end.
     std::vector<SongRecord> hits_;
 };

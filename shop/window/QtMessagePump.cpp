@@ -6,7 +6,7 @@
 namespace tunovex {
 
 void QtMessagePump::Pump() {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 }  // namespace tunovex

@@ -4,9 +4,9 @@
 
 namespace tunovex {
 
-// Lets pending window events through during a long shop operation. Input events wait until the
-// operation is over: the windows stay painted, but no click starts a second search or download
-// inside the running one.
+// Lets pending window events through during a long shop operation, user input included, so the
+// windows stay painted and a Cancel or close is seen while a download runs. The dialogs guard
+// themselves against starting a second search or run inside the running one.
 class QtMessagePump : public MessagePump {
 public:
     void Pump() override;

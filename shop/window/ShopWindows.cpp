@@ -37,13 +37,18 @@ void ShopWindows::RunSongSearch(QWidget* parent) {
 
 DownloadRun ShopWindows::MakeRun(DownloadView& view) {
     const std::string target = services_.targetFolder ? services_.targetFolder() : std::string();
-    return DownloadRun(DownloadRunServices{downloader_, services_.prompt, pump_, services_.log},
-                       services_.programDirectory, target, view, services_.relistTarget);
+    return DownloadRun(
+        DownloadRunServices{downloader_, services_.prompt, pump_, services_.log, &stop_},
+        services_.programDirectory, target, view, services_.relistTarget);
 }
 
 DownloadRunResult ShopWindows::StartDownloadRunA(const std::vector<DownloadLink>& links,
                                                  QWidget* parent) {
-    auto window = std::make_unique<CFileDownloadDlg>(pump_, services_.codePage, parent);
+    if (busy_) {
+        return DownloadRunResult::Stopped;
+    }
+    const BusyScope busy(*this);
+    auto window = std::make_unique<CFileDownloadDlg>(pump_, services_.codePage, &stop_, parent);
     window->SetPauseLimit(pauseLimit_);
     window->show();
     // The window stays, also after a failed download, until the run is over.
@@ -51,6 +56,9 @@ DownloadRunResult ShopWindows::StartDownloadRunA(const std::vector<DownloadLink>
 }
 
 std::optional<DownloadRunResult> ShopWindows::RunOrderHistory(QWidget* parent) {
+    if (busy_) {
+        return std::nullopt;
+    }
     OrderHistory history(services_.prompt, downListPath());
     {
         CSelectDownloadDlg select(history, services_.codePage, parent);
@@ -58,7 +66,8 @@ std::optional<DownloadRunResult> ShopWindows::RunOrderHistory(QWidget* parent) {
             return std::nullopt;
         }
     }
-    auto window = std::make_unique<CFileDownloadDlg>(pump_, services_.codePage, parent);
+    const BusyScope busy(*this);
+    auto window = std::make_unique<CFileDownloadDlg>(pump_, services_.codePage, &stop_, parent);
     window->SetPauseLimit(pauseLimit_);
     window->show();
     return MakeRun(*window).RunOrderHistory(history.links(), history.selected());

@@ -12,6 +12,7 @@
 #include "shop/CurlUrlDownloader.h"
 #include "shop/DownloadRun.h"
 #include "shop/ShopRunState.h"
+#include "shop/StopRequest.h"
 #include "shop/window/QtMessagePump.h"
 
 class QWidget;
@@ -43,6 +44,28 @@ public:
     UrlDownloader& downloader() { return downloader_; }
     MessagePump& pump() { return pump_; }
 
+    // True while a catalogue download or a download run goes on. Window messages, clicks
+    // included, get through meanwhile; the dialogs start nothing new then.
+    bool busy() const { return busy_; }
+    // A Cancel or close while busy: the running download stops at once, the run or search ends
+    // without a message, and no partial file is left.
+    void RequestStop() { stop_.Request(); }
+
+    // Marks one long operation: busy from here to its end, with no stop requested at its start.
+    class BusyScope {
+    public:
+        explicit BusyScope(ShopWindows& shop) : shop_(shop) {
+            shop_.busy_ = true;
+            shop_.stop_.Clear();
+        }
+        ~BusyScope() { shop_.busy_ = false; }
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        ShopWindows& shop_;
+    };
+
     // The catalogue's address on the configured shop server, and its local file.
     std::string catalogUrl() const;
     std::string catalogPath() const;
@@ -53,10 +76,11 @@ public:
 
     // After an order: saves `links` as the download list, downloads and unpacks them into the
     // target folder with the File Download window over `parent`, and lists the target pane anew.
+    // Nothing (Stopped) while another operation is busy.
     DownloadRunResult StartDownloadRunA(const std::vector<DownloadLink>& links, QWidget* parent);
 
     // Order History: the Select Download File dialog, then the chosen links downloaded and
-    // unpacked again. Nothing when the dialog ended as cancelled.
+    // unpacked again. Nothing when the dialog ended as cancelled or another operation is busy.
     std::optional<DownloadRunResult> RunOrderHistory(QWidget* parent);
 
     // The pause before the File Download window closes (tests shorten it).
@@ -67,7 +91,9 @@ private:
 
     ShopServices services_;
     QtMessagePump pump_;
-    CurlUrlDownloader downloader_{pump_};
+    StopRequest stop_;
+    CurlUrlDownloader downloader_{pump_, CurlDownloaderOptions{.stop = &stop_}};
+    bool busy_ = false;
     int pauseLimit_ = DownloadRun::kLingerMilliseconds;
 };
 

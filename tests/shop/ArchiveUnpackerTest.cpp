@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "shop/ArchiveUnpacker.h"
 #include "tests/shop/ZipFixture.h"
@@ -94,6 +95,48 @@ TEST_F(ArchiveUnpackerTest, FailingEntryLeavesTheExistingFileWhole) {
     EXPECT_FALSE(Unpack({{"song.mp3", std::string(100000, 'x'), 0, 50000}}).ok());
     EXPECT_EQ(test::ReadFile(target + "/song.mp3"), "the whole older file");
     EXPECT_EQ(Tree(target), std::vector<std::string>{"song.mp3"});
+}
+
+TEST_F(ArchiveUnpackerTest, ReplacesTheEntryThatExistsInAnyLetterCase) {
+    test::WriteFile(target + "/00001-QDX.MP3", "older version");
+    std::filesystem::create_directory(target + "/Extra");
+    test::WriteFile(target + "/Extra/Song.Mp3", "older nested");
+    const Status result = Unpack({{"00001-qdx.mp3", "new song"}, {"EXTRA/song.mp3", "new nested"}});
+    ASSERT_TRUE(result.ok()) << unpacker.reason();
+    EXPECT_EQ(Tree(target), (std::vector<std::string>{"00001-QDX.MP3", "Extra", "Extra/Song.Mp3"}));
+    EXPECT_EQ(test::ReadFile(target + "/00001-QDX.MP3"), "new song");
+    EXPECT_EQ(test::ReadFile(target + "/Extra/Song.Mp3"), "new nested");
+}
+
+// The entry's declared size is all it may write, so it is what the check counts.
+TEST_F(ArchiveUnpackerTest, AnEntryThatWouldLeaveLessThan64MiBFreeIsRefused) {
+    constexpr uint64_t kMiB = uint64_t{1} << 20;
+    uint64_t free = 64 * kMiB + 1000;
+    std::vector<std::string> asked;
+    ArchiveUnpacker limited([&](const std::string& folder) -> std::optional<uint64_t> {
+        asked.push_back(folder);
+        return free;
+    });
+    test::WriteFile(target + "/big.mp3", "the whole older file");
+    test::WriteZip(archive, {{"fits.mp3", std::string(1000, 'f')},
+                             {"big.mp3", std::string(1001, 'b')},
+                             {"never.mp3", "x"}});
+    Status result = limited.Unpack(archive, target);
+    EXPECT_EQ(result.message(), FileError("big.mp3"));
+    EXPECT_NE(limited.reason().find("less than 64 MiB free"), std::string::npos)
+        << limited.reason();
+    EXPECT_EQ(Tree(target), (std::vector<std::string>{"big.mp3", "fits.mp3"}));
+    EXPECT_EQ(test::ReadFile(target + "/big.mp3"), "the whole older file");
+    EXPECT_EQ(asked, (std::vector<std::string>{target, target}));
+
+    // A volume already below the margin takes nothing, not even an empty file; one whose free
+    // space cannot be told is not held back.
+    free = 64 * kMiB - 1;
+    test::WriteZip(archive, {{"empty.mp3", ""}});
+    EXPECT_EQ(limited.Unpack(archive, target).message(), FileError("empty.mp3"));
+    ArchiveUnpacker unknown([](const std::string&) { return std::optional<uint64_t>(); });
+    EXPECT_TRUE(unknown.Unpack(archive, target).ok());
+    EXPECT_TRUE(std::filesystem::exists(target + "/empty.mp3"));
 }
 
 TEST_F(ArchiveUnpackerTest, DoesNotWriteThroughALinkedFolder) {

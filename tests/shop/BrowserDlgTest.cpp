@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
@@ -52,6 +54,15 @@ constexpr const char* kPlainPage = R"(<!DOCTYPE html>
 <!-- QDX MANAGER SONG LINK END --><a href="/files/2.zip">Nor me</a>
 </body></html>)";
 
+// An SVG "a" (tag name "a", not "A") between the start marker and the real anchor.
+constexpr const char* kSvgPage = R"(<!DOCTYPE html>
+<html><body>
+<!-- QDX MANAGER SONG LINK START -->
+<svg width="20" height="20"><a href="/files/svg.zip"><text y="10">SVG</text></a></svg>
+<a href="/files/real.zip">Real</a>
+<!-- QDX MANAGER SONG LINK END -->
+</body></html>)";
+
 struct Started {
     std::vector<DownloadLink> links;
     bool dialogVisible = false;
@@ -69,6 +80,9 @@ protected:
         });
         server.server().Get("/plain", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(kPlainPage, "text/html; charset=utf-8");
+        });
+        server.server().Get("/svg", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(kSvgPage, "text/html; charset=utf-8");
         });
         server.Start();
     }
@@ -150,6 +164,50 @@ TEST_F(BrowserDlgTest, ALoadedPageWithSongLinksStartsTheDownloadAndCloses) {
     EXPECT_EQ(started.size(), 1u);
 }
 
+TEST_F(BrowserDlgTest, AnSvgLinkIsNoSongLink) {
+    const auto dialog = Open(server.Url("/svg"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !started.empty(); }, kLoadLimitMs));
+    EXPECT_EQ(started[0].links,
+              (std::vector<DownloadLink>{{"Real", server.Url("/files/real.zip")}}));
+
+    const QString walk = RunScript(*dialog->browser(), CHtmlCtrl::WalkScript()).toString();
+    std::vector<std::string> tags;
+    for (const DocumentNode& node : CHtmlCtrl::NodesFromWalk(walk, CodePage())) {
+        tags.push_back(node.tagName);
+    }
+    EXPECT_EQ(tags, (std::vector<std::string>{"HTML", "HEAD", "BODY", "!", "svg", "a", "text", "A",
+                                              "!"}));
+}
+
+// The close box while the download runs asks it to stop; the dialog closes once it has ended.
+TEST_F(BrowserDlgTest, ClosingTheBrowserWhileTheDownloadRunsStopsIt) {
+    bool stopAsked = false;
+    bool visibleAfterClose = false;
+    bool returned = false;
+    CBrowserDlg dialog(server.Url("/links"), CodePage(),
+                       [&](CBrowserDlg& shown, const std::vector<DownloadLink>&) {
+                           // Stands in for the download run: lets messages through until asked to
+                           // stop.
+                           QTimer::singleShot(100, &shown, [&] {
+                               shown.close();
+                               visibleAfterClose = shown.isVisible();
+                           });
+                           QElapsedTimer waited;
+                           waited.start();
+                           while (!stopAsked && waited.elapsed() < kLoadLimitMs) {
+                               QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                           }
+                           returned = true;
+                       });
+    dialog.SetDownloadStopper([&] { stopAsked = true; });
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return returned; }, kLoadLimitMs));
+    EXPECT_TRUE(stopAsked);
+    EXPECT_TRUE(visibleAfterClose);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
 TEST_F(BrowserDlgTest, APageWithoutCompleteLinkBlocksStartsNothing) {
     const auto dialog = Open(server.Url("/plain"));
     QSignalSpy loaded(dialog->browser(), &QWebEngineView::loadFinished);
@@ -200,7 +258,7 @@ TEST_F(BrowserDlgTest, OrderAddressThroughTheDemoShopToItsSongLinks) {
     cart.Add(SongRecord{{"100002", "DANCING IN THE DEMO ROOM", "", "", "", ""}});
     cart.Add(SongRecord{{"500001", "", "", "", "", ""}});
     std::string address;
-    ASSERT_TRUE(PrepareOrder(cart.items(), settings, base, prompt, address).ok());
+    ASSERT_TRUE(PrepareOrder(cart.items(), settings, CodePage(), base, prompt, address).ok());
 
     const auto dialog = Open(address);
     QSignalSpy loaded(dialog->browser(), &QWebEngineView::loadFinished);

@@ -11,11 +11,13 @@ namespace {
 // Serves a body, or fails, the way the downloader reports to its caller.
 class FakeDownloader : public UrlDownloader {
 public:
-    Status Download(const std::string& url, const std::string& path,
-                    DownloadProgress* progress) override {
+    using UrlDownloader::Download;
+    Status Download(const std::string& url, const std::string& path, DownloadProgress* progress,
+                    uint64_t maxBytes) override {
         urls.push_back(url);
-        if (fail) {
-            const Status failure(StatusCode::IoError, "refused");
+        limits.push_back(maxBytes);
+        if (fail || stopped) {
+            const Status failure(stopped ? StatusCode::Cancelled : StatusCode::IoError, "refused");
             progress->OnStop(failure);
             return failure;
         }
@@ -31,8 +33,10 @@ public:
 
     std::string body;
     bool fail = false;
+    bool stopped = false;
     bool reportEnd = true;
     std::vector<std::string> urls;
+    std::vector<uint64_t> limits;
 };
 
 class RecordingView : public CatalogSearchView {
@@ -82,6 +86,7 @@ TEST_F(CatalogSearchTest, FirstSearchOfTheRunDownloadsThenEverySearchReadsTheFil
     EXPECT_EQ(view.activations, 1);
     EXPECT_EQ(downloader.urls,
               std::vector<std::string>{"http://127.0.0.1:9/vedovidavod/Total_Songs.php"});
+    EXPECT_EQ(downloader.limits, std::vector<uint64_t>{256u << 20});
     EXPECT_TRUE(runState.catalogFetched);
 
     // A new dialog in the same run: no download, a fresh result list.
@@ -120,6 +125,21 @@ TEST_F(CatalogSearchTest, DownloadWithoutEndReportStopsSilently) {
     EXPECT_EQ(search.Search("", ""), SearchOutcome::Stopped);
     EXPECT_EQ(view.statuses.back(), " Search Progress = " + std::to_string(downloader.body.size()));
     EXPECT_EQ(view.clears, 0);
+}
+
+TEST_F(CatalogSearchTest, ADownloadTheUserStoppedIsAskedForAgainByTheNextSearch) {
+    downloader.body = kCatalog;
+    downloader.stopped = true;
+    CatalogSearch search = MakeSearch();
+    EXPECT_EQ(search.Search("", ""), SearchOutcome::Stopped);
+    EXPECT_TRUE(view.statuses.empty());
+    EXPECT_EQ(view.clears, 0);
+    EXPECT_FALSE(runState.catalogFetched);
+
+    downloader.stopped = false;
+    EXPECT_EQ(search.Search("", ""), SearchOutcome::Listed);
+    EXPECT_EQ(downloader.urls.size(), 2u);
+    EXPECT_EQ(view.results.size(), 3u);
 }
 
 TEST_F(CatalogSearchTest, MissingCatalogueFileListsNothing) {

@@ -28,6 +28,20 @@ Widget* Control(QWidget& dialog, int id) {
     return nullptr;
 }
 
+// Types `text` into the focused widget key by key, non-ASCII letters as a keyboard layout that has
+// them sends them: a key event carrying the character.
+void TypeIntoFocus(const QString& text) {
+    for (const QChar c : text) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(focused, static_cast<char>(c.unicode()));
+        } else {
+            QTest::sendKeyEvent(QTest::Click, focused, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+}
+
 class CustomerInfoDlgTest : public testing::Test {
 protected:
     void StoreAll() {
@@ -45,7 +59,7 @@ protected:
         return Control<QPlainTextEdit>(*dialog, id)->toPlainText();
     }
     void Open() {
-        dialog = std::make_unique<CCustomerInfoDlg>(settings, prompt);
+        dialog = std::make_unique<CCustomerInfoDlg>(settings, codePage, prompt);
         dialog->show();
         QApplication::setActiveWindow(dialog.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -54,6 +68,7 @@ protected:
     QPushButton* Button(int id) { return Control<QPushButton>(*dialog, id); }
 
     test::MemorySettingsStore settings;
+    CodePage codePage;
     test::ScriptedPrompt prompt;
     std::unique_ptr<CCustomerInfoDlg> dialog;
 };
@@ -103,6 +118,32 @@ TEST_F(CustomerInfoDlgTest, OpensWithTheStoredValuesAndStoresThemOnOk) {
     EXPECT_EQ(Stored("City"), "San Jos\xC3\xA9");
     EXPECT_EQ(Stored("Coupon"), "");
     EXPECT_EQ(Stored("Comment"), kValues[11]);
+}
+
+// Typed details are code-page text: what the code page holds is kept, anything else becomes "?".
+TEST_F(CustomerInfoDlgTest, TypedDetailsAreKeptAsCodePageText) {
+    StoreAll();
+    Open();
+    auto* first = Control<QLineEdit>(*dialog, 1124);
+    first->setFocus();
+    first->selectAll();
+    TypeIntoFocus(QString::fromUtf8("Jos\xC3\xA9 \xC5\x81ukasz"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), Control(*dialog, 1127));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    TypeIntoFocus(QString::fromUtf8("M\xC3\xBCller \xE2\x82\xAC"));
+    QTest::mouseClick(Button(1), Qt::LeftButton);
+    EXPECT_TRUE(prompt.requests.empty());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(Stored("FirstName"), "Jos\xC3\xA9 ?ukasz");
+    EXPECT_EQ(Stored("LastName"), "M\xC3\xBCller \xE2\x82\xAC");
+
+    // A value stored earlier with a character the code page cannot hold shows the "?" it is sent
+    // as.
+    settings.SetString(kCustomInfoSection, "City", "\xE6\x9D\xB1\xE4\xBA\xAC");
+    Open();
+    EXPECT_EQ(Text(1124), QString::fromUtf8("Jos\xC3\xA9 ?ukasz"));
+    EXPECT_EQ(Text(1130), "??");
 }
 
 TEST_F(CustomerInfoDlgTest, OkWithAnEmptyCityStoresTheValuesBeforeItAndStaysOpen) {

@@ -60,8 +60,9 @@ TEST(CustomerInfo, ReadsAllTwelveValuesFromCustomInfo) {
         settings.SetString("customInfo", kCustomerFields[i].valueName, complete.values[i]);
     }
     settings.SetString("Settings", "FirstName", "elsewhere");
-    EXPECT_EQ(CustomerInfo::Read(settings).values, complete.values);
-    EXPECT_EQ(CustomerInfo::Read(test::MemorySettingsStore()).values, CustomerInfo().values);
+    EXPECT_EQ(CustomerInfo::Read(settings, CodePage()).values, complete.values);
+    EXPECT_EQ(CustomerInfo::Read(test::MemorySettingsStore(), CodePage()).values,
+              CustomerInfo().values);
 }
 
 TEST(CustomerInfo, StoreWalkStopsAtTheFirstEmptyRequiredValue) {
@@ -70,7 +71,7 @@ TEST(CustomerInfo, StoreWalkStopsAtTheFirstEmptyRequiredValue) {
         test::ScriptedPrompt prompt;
         CustomerInfo info = Complete();
         info.value(c.value).clear();
-        const Status stored = info.Store(settings, prompt);
+        const Status stored = info.Store(settings, CodePage(), prompt);
         EXPECT_FALSE(stored.ok());
         EXPECT_EQ(stored.message(), c.storeMessage);
         ASSERT_EQ(prompt.texts(), std::vector<std::string>{c.storeMessage});
@@ -94,20 +95,48 @@ TEST(CustomerInfo, StoreWalkWritesOptionalValuesEvenWhenEmpty) {
     info.value(CustomerValue::Address2).clear();
     info.value(CustomerValue::Coupon).clear();
     info.value(CustomerValue::Comment).clear();
-    ASSERT_TRUE(info.Store(settings, prompt).ok());
+    ASSERT_TRUE(info.Store(settings, CodePage(), prompt).ok());
     EXPECT_TRUE(prompt.requests.empty());
-    EXPECT_EQ(CustomerInfo::Read(settings).values, info.values);
+    EXPECT_EQ(CustomerInfo::Read(settings, CodePage()).values, info.values);
     EXPECT_EQ(settings.size(), kCustomerFieldCount);
 }
 
 TEST(CustomerInfo, AStoreThatCannotWriteStopsTheWalkWithItsMessage) {
     RefusingStore settings;
     test::ScriptedPrompt prompt;
-    const Status stored = Complete().Store(settings, prompt);
+    const Status stored = Complete().Store(settings, CodePage(), prompt);
     EXPECT_EQ(stored.code(), StatusCode::IoError);
     EXPECT_EQ(prompt.texts(), std::vector<std::string>{"Cannot write the settings file"});
     EXPECT_EQ(settings.GetString(kCustomInfoSection, "Address2", ""), "Apt 2");
     EXPECT_EQ(settings.GetString(kCustomInfoSection, "State", "<none>"), "<none>");
+}
+
+// The store keeps UTF-8 (as values written before were); the details are code-page text.
+TEST(CustomerInfo, ValuesAreCodePageTextStoredAsUtf8) {
+    test::MemorySettingsStore settings;
+    test::ScriptedPrompt prompt;
+    CustomerInfo info = Complete();
+    info.value(CustomerValue::FirstName) = "Jos\xE9";
+    info.value(CustomerValue::City) = "K\xF6ln \x80";
+    ASSERT_TRUE(info.Store(settings, CodePage(), prompt).ok());
+    EXPECT_EQ(settings.GetString(kCustomInfoSection, "FirstName", ""), "Jos\xC3\xA9");
+    EXPECT_EQ(settings.GetString(kCustomInfoSection, "City", ""), "K\xC3\xB6ln \xE2\x82\xAC");
+    EXPECT_EQ(CustomerInfo::Read(settings, CodePage()).values, info.values);
+
+    // Stored earlier (by this program or by hand): what the code page cannot hold reads as "?",
+    // one for each character; the stored value itself is left alone.
+    settings.SetString(kCustomInfoSection, "LastName",
+                       "\xC5\x81\xC3\xB3"
+                       "d\xC5\xBA \xE6\x9D\xB1");
+    EXPECT_EQ(CustomerInfo::Read(settings, CodePage()).value(CustomerValue::LastName),
+              "?\xF3"
+              "d? ?");
+    EXPECT_EQ(settings.GetString(kCustomInfoSection, "LastName", ""),
+              "\xC5\x81\xC3\xB3"
+              "d\xC5\xBA \xE6\x9D\xB1");
+    EXPECT_EQ(CustomerInfo::Read(settings, CodePage("CP1250")).value(CustomerValue::LastName),
+              "\xA3\xF3"
+              "d\x9F ?");
 }
 
 TEST(CustomerInfo, OrderCheckNamesTheFirstMissingRequiredValue) {

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "shop/CurlUrlDownloader.h"
 #include "shop/DownList.h"
 #include "shop/DownloadRun.h"
 #include "shop/OrderHistory.h"
+#include "shop/ShopPaths.h"
 #include "tests/shop/LoopbackServer.h"
 #include "tests/shop/ZipFixture.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -17,14 +22,25 @@ namespace {
 
 class CountingPump : public MessagePump {
 public:
-    void Pump() override { ++rounds; }
+    void Pump() override {
+        ++rounds;
+        if (onPump) {
+            onPump();
+        }
+    }
     int rounds = 0;
+    std::function<void()> onPump;
 };
 
 // Records what the File Download window is told, one string per call.
 class RecordingView : public DownloadView {
 public:
-    void ShowStep(const std::string& text) override { calls.push_back("step:" + text); }
+    void ShowStep(const std::string& text) override {
+        calls.push_back("step:" + text);
+        if (onStep) {
+            onStep(text);
+        }
+    }
     void AddLine(const std::string& text) override { calls.push_back("line:" + text); }
     void SetProgressRange(int maximum) override {
         calls.push_back(std::string("range:").append(std::to_string(maximum)));
@@ -50,6 +66,7 @@ public:
 
     std::vector<std::string> calls;
     std::vector<int> progress;
+    std::function<void(const std::string&)> onStep;
 };
 
 std::tm FixedTime() {
@@ -83,6 +100,8 @@ protected:
                                 {std::string(song) + ".cdg", "graphics"}});
         }
         archives["bad.zip"] = "this is no archive";
+        archives["DownList.txt"] = "a download that would replace the list";
+        archives["downlist.TXT"] = "a download that would replace the list";
         server.server().Get(R"(/files/([^/]+))",
                             [this](const httplib::Request& request, httplib::Response& response) {
                                 const auto found = archives.find(request.matches[1]);
@@ -92,8 +111,31 @@ protected:
                                 }
                                 response.set_content(found->second, "application/zip");
                             });
+        // Claims more than 4 GiB.
+        server.server().Get("/huge.zip", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content_provider((uint64_t{4} << 30) + 1, "application/zip",
+                                   [](size_t, size_t, httplib::DataSink& sink) {
+                                       const std::string part(65536, 'h');
+                                       return sink.write(part.data(), part.size());
+                                   });
+        });
+        // Sends part of an archive, then nothing until the test ends.
+        server.server().Get("/stall.zip", [this](const httplib::Request&, httplib::Response& r) {
+            r.set_content_provider(
+                100000, "application/zip", [this](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset == 0) {
+                        return sink.write("PK\3\4", 4);
+                    }
+                    while (!released) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    }
+                    return false;
+                });
+        });
         server.Start();
     }
+
+    void TearDown() override { released = true; }
 
     DownloadLink Link(const std::string& name, const std::string& title) {
         return {title, server.Url("/files/" + name)};
@@ -102,6 +144,11 @@ protected:
     DownloadRun MakeRun() {
         return DownloadRun(DownloadRunServices{downloader, prompt, pump, log}, program.path() + "/",
                            target, view, [this] { ++relists; });
+    }
+    // A run whose window can be asked to stop it.
+    DownloadRun MakeStoppableRun() {
+        return DownloadRun(DownloadRunServices{stoppableDownloader, prompt, pump, log, &stop},
+                           program.path() + "/", target, view, [this] { ++relists; });
     }
 
     // The log's messages, without their time stamps.
@@ -128,9 +175,12 @@ protected:
     test::TempDir program;
     std::string target = program.File("target");
     std::map<std::string, std::string> archives;
+    std::atomic<bool> released{false};
     test::LoopbackServer server;
     CountingPump pump;
     CurlUrlDownloader downloader{pump};
+    StopRequest stop;
+    CurlUrlDownloader stoppableDownloader{pump, CurlDownloaderOptions{.stop = &stop}};
     test::ScriptedPrompt prompt;
     AppLog log{program.path() + "/", FixedTime};
     RecordingView view;
@@ -203,6 +253,85 @@ TEST_F(DownloadRunTest, FailedDownloadStopsTheRunBeforeAnyUnpacking) {
               DownloadRunResult::DownloadFailed);
     EXPECT_EQ(PromptTexts(),
               std::vector<std::string>{"DownLoad File Processing Fail ! : Internet not Connect  "});
+}
+
+// The list was written first; a link named like it must not replace it.
+TEST_F(DownloadRunTest, ALinkNamingTheProgramsOwnFileOrAFolderIsAFailedDownload) {
+    for (const std::string& bad : {std::string("DownList.txt"), std::string("downlist.TXT"),
+                                   std::string("..\\x.zip"), std::string("a\\b.zip")}) {
+        prompt.requests.clear();
+        const std::vector<DownloadLink> links = {Link("a.zip", "A"), Link(bad, "Bad")};
+        DownloadRun run = MakeRun();
+        EXPECT_EQ(run.RunAfterOrder(links), DownloadRunResult::DownloadFailed) << bad;
+        EXPECT_EQ(
+            PromptTexts(),
+            std::vector<std::string>{"DownLoad File Processing Fail ! : Internet not Connect  "})
+            << bad;
+        EXPECT_EQ(test::ReadFile(run.downListPath()), DownList::Format(links)) << bad;
+        EXPECT_EQ(Names(program.path() + "/FileDown"),
+                  (std::vector<std::string>{"DownList.txt", "a.zip"}))
+            << bad;
+        EXPECT_TRUE(Names(target).empty()) << bad;
+    }
+    EXPECT_TRUE(IsArchiveFileName("DownList.txt.zip"));
+    EXPECT_TRUE(IsArchiveFileName("100001.zip"));
+    for (const char* name : {"", ".", "..", "DOWNLIST.TXT", "a/b.zip", "a\\b.zip"}) {
+        EXPECT_FALSE(IsArchiveFileName(name)) << name;
+    }
+}
+
+TEST_F(DownloadRunTest, AnArchiveLargerThan4GiBIsAFailedDownloadAndLeavesNoFile) {
+    DownloadRun run = MakeRun();
+    EXPECT_EQ(run.RunAfterOrder({Link("a.zip", "A"), {"Huge", server.Url("/huge.zip")}}),
+              DownloadRunResult::DownloadFailed);
+    EXPECT_EQ(PromptTexts(),
+              std::vector<std::string>{"DownLoad File Processing Fail ! : Internet not Connect  "});
+    EXPECT_EQ(Names(program.path() + "/FileDown"),
+              (std::vector<std::string>{"DownList.txt", "a.zip"}));
+    EXPECT_TRUE(Names(target).empty());
+    EXPECT_EQ(DownloadRun::kMaxArchiveBytes, uint64_t{4} << 30);
+}
+
+TEST_F(DownloadRunTest, AStopDuringADownloadEndsTheRunWithoutAMessageOrPartialFile) {
+    DownloadRun run = MakeStoppableRun();
+    view.onStep = [&](const std::string& step) {
+        if (step.find("stall.zip") != std::string::npos) {
+            // The user's click arrives while the stalled download waits: after the 30 rounds
+            // before it and some of its own.
+            pump.onPump = [&, start = pump.rounds] {
+                if (pump.rounds > start + 40) {
+                    stop.Request();
+                }
+            };
+        }
+    };
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run.RunAfterOrder(
+                  {Link("a.zip", "A"), {"Stalls", server.Url("/stall.zip")}, Link("b.zip", "B")}),
+              DownloadRunResult::Stopped);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(prompt.requests.empty());
+    EXPECT_EQ(Names(program.path() + "/FileDown"),
+              (std::vector<std::string>{"DownList.txt", "a.zip"}));
+    EXPECT_TRUE(Names(target).empty());
+    EXPECT_EQ(relists, 0);
+    EXPECT_EQ(LogMessages().back(), " [2/3] Downloading --> stall.zip : Stalls");
+}
+
+TEST_F(DownloadRunTest, AStopWhileUnpackingKeepsWhatIsUnpackedAndListsIt) {
+    DownloadRun run = MakeStoppableRun();
+    view.onStep = [&](const std::string& step) {
+        if (step.starts_with(" [1/3] Unzip")) {
+            stop.Request();
+        }
+    };
+    EXPECT_EQ(run.RunAfterOrder({Link("a.zip", "A"), Link("b.zip", "B"), Link("c.zip", "C")}),
+              DownloadRunResult::Stopped);
+    EXPECT_TRUE(prompt.requests.empty());
+    EXPECT_EQ(Names(target), std::vector<std::string>{"a-qdx.mp3"});
+    EXPECT_EQ(relists, 1);
+    EXPECT_NE(LogMessages().back(), "<< Down Load End >>");
+    EXPECT_TRUE(view.Calls("close").empty());
 }
 
 TEST_F(DownloadRunTest, UnpackFailureIsShownAndTheOtherArchivesStillUnpack) {

@@ -193,7 +193,7 @@ protected:
 };
 
 TEST_F(PrepareOrderTest, AnEmptyCartComesFirstEvenWithoutDetails) {
-    const Status prepared = PrepareOrder({}, settings, kServer, prompt, address);
+    const Status prepared = PrepareOrder({}, settings, CodePage(), kServer, prompt, address);
     EXPECT_FALSE(prepared.ok());
     EXPECT_EQ(prompt.texts(), std::vector<std::string>{"Cart is Empry ( No Select Song ) !"});
     EXPECT_EQ(prompt.requests[0].caption, kSettingsApplication);
@@ -204,7 +204,7 @@ TEST_F(PrepareOrderTest, MissingDetailsStopTheOrderWithTheirMessage) {
     CustomerInfo info = Complete();
     info.value(CustomerValue::Zipcode).clear();
     StoreCustomer(info);
-    EXPECT_FALSE(PrepareOrder(Songs({"1"}), settings, kServer, prompt, address).ok());
+    EXPECT_FALSE(PrepareOrder(Songs({"1"}), settings, CodePage(), kServer, prompt, address).ok());
     EXPECT_EQ(prompt.texts(),
               std::vector<std::string>{"Must fill 'Zip Code' in 'User Setup' !   "});
     EXPECT_TRUE(address.empty());
@@ -212,15 +212,30 @@ TEST_F(PrepareOrderTest, MissingDetailsStopTheOrderWithTheirMessage) {
 
 TEST_F(PrepareOrderTest, ReadsTheDetailsAfreshAndBuildsTheAddress) {
     StoreCustomer(Complete());
-    ASSERT_TRUE(PrepareOrder(Songs({"5"}), settings, kServer, prompt, address).ok());
+    ASSERT_TRUE(PrepareOrder(Songs({"5"}), settings, CodePage(), kServer, prompt, address).ok());
     EXPECT_TRUE(prompt.requests.empty());
     std::string expected;
     ASSERT_TRUE(BuildOrderAddress(kServer, Songs({"5"}), Complete(), expected).ok());
     EXPECT_EQ(address, expected);
 
     settings.SetString(kCustomInfoSection, "firstname", "Bea");
-    ASSERT_TRUE(PrepareOrder(Songs({"5"}), settings, kServer, prompt, address).ok());
+    ASSERT_TRUE(PrepareOrder(Songs({"5"}), settings, CodePage(), kServer, prompt, address).ok());
     EXPECT_NE(address.find("&BILL_FNAME=Bea&"), std::string::npos);
+}
+
+// The store holds UTF-8; the shop gets the code page's bytes, each percent-encoded.
+TEST_F(PrepareOrderTest, DetailsAreSentAsCodePageBytes) {
+    StoreCustomer(Complete());
+    settings.SetString(kCustomInfoSection, "FirstName", "Jos\xC3\xA9");
+    settings.SetString(kCustomInfoSection, "City", "S\xC3\xA3o \xE6\x9D\xB1 \xE2\x82\xAC");
+    ASSERT_TRUE(PrepareOrder(Songs({"5"}), settings, CodePage(), kServer, prompt, address).ok());
+    EXPECT_NE(address.find("&BILL_FNAME=Jos%E9&"), std::string::npos) << address;
+    EXPECT_NE(address.find("&BILL_CITY=S%E3o+%3F+%80&"), std::string::npos) << address;
+    EXPECT_EQ(address.find("%C3"), std::string::npos) << address;
+
+    ASSERT_TRUE(
+        PrepareOrder(Songs({"5"}), settings, CodePage("CP1251"), kServer, prompt, address).ok());
+    EXPECT_NE(address.find("&BILL_FNAME=Jos%3F&"), std::string::npos) << address;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -12,8 +13,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "shop/DownList.h"
 #include "shop/window/CFileDownloadDlg.h"
@@ -78,9 +82,24 @@ protected:
                                 }
                                 response.set_content(found->second, "application/zip");
                             });
+        // An archive that starts and then stalls until the test ends.
+        server.server().Get("/stall.zip", [this](const httplib::Request&, httplib::Response& r) {
+            r.set_content_provider(
+                100000, "application/zip", [this](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset == 0) {
+                        return sink.write("PK\3\4", 4);
+                    }
+                    while (!released) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    }
+                    return false;
+                });
+        });
         server.Start();
         shop.SetDownloadPauseLimit(0);
     }
+
+    void TearDown() override { released = true; }
 
     DownloadLink Link(const std::string& name, const std::string& title) {
         return {title, server.Url("/files/" + name)};
@@ -115,6 +134,7 @@ protected:
     test::TempDir program;
     std::string target = program.File("Songs");
     std::map<std::string, std::string> archives;
+    std::atomic<bool> released{false};
     test::LoopbackServer server;
     test::MemorySettingsStore settings;
     test::ScriptedPrompt prompt;
@@ -213,6 +233,49 @@ TEST_F(ShopDownloadWindowsTest, AFailedDownloadStopsTheRunBeforeUnpacking) {
     EXPECT_TRUE(Names(target).empty());
     EXPECT_EQ(relists, 0);
     EXPECT_EQ(DownloadWindow(), nullptr);
+}
+
+}  // namespace
+}  // namespace tunovex
+
+namespace tunovex {
+namespace {
+
+// The File Download window's close box or Esc during a stalled download stops the run: no
+// message, no partial archive, nothing unpacked, the window gone; the next run works as ever.
+TEST_F(ShopDownloadWindowsTest, ClosingTheWindowDuringARunStopsIt) {
+    const std::function<void(CFileDownloadDlg&)> closers[] = {
+        [](CFileDownloadDlg& window) { window.close(); },
+        [](CFileDownloadDlg& window) {
+            QWidget* focused = window.focusWidget();
+            QTest::keyClick(focused != nullptr ? focused : &window, Qt::Key_Escape);
+        },
+    };
+    for (const auto& closeWindow : closers) {
+        bool closedWhileRunning = false;
+        QTimer::singleShot(400, [&] {
+            CFileDownloadDlg* window = DownloadWindow();
+            ASSERT_NE(window, nullptr);
+            closedWhileRunning = shop.busy() && window->isVisible();
+            closeWindow(*window);
+        });
+        QElapsedTimer took;
+        took.start();
+        EXPECT_EQ(shop.StartDownloadRunA(
+                      {Link("a.zip", "Song A"), {"Stalls", server.Url("/stall.zip")}}, nullptr),
+                  DownloadRunResult::Stopped);
+        EXPECT_TRUE(closedWhileRunning);
+        EXPECT_LT(took.elapsed(), 5000);
+        EXPECT_TRUE(prompt.requests.empty());
+        EXPECT_EQ(Names(program.File("FileDown")),
+                  (std::vector<std::string>{"DownList.txt", "a.zip"}));
+        EXPECT_TRUE(Names(target).empty());
+        EXPECT_EQ(DownloadWindow(), nullptr);
+        EXPECT_FALSE(shop.busy());
+    }
+    EXPECT_EQ(shop.StartDownloadRunA({Link("b.zip", "Song B")}, nullptr),
+              DownloadRunResult::Completed);
+    EXPECT_EQ(Names(target), std::vector<std::string>{"b-qdx.mp3"});
 }
 
 }  // namespace

@@ -1,16 +1,26 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
+#include "shop/DownList.h"
 #include "shop/ShopAddress.h"
 #include "shop/SongSort.h"
+#include "shop/window/CFileDownloadDlg.h"
+#include "shop/window/CSelectDownloadDlg.h"
 #include "shop/window/CSongListCtrl.h"
 #include "shop/window/CSongSearchDlg.h"
 #include "shop/window/ShopWindows.h"
@@ -58,17 +68,57 @@ std::vector<std::string> CartNumbers(const CSongSearchDlg& dialog) {
 class SongSearchDlgTest : public testing::Test {
 protected:
     void SetUp() override {
-        server.server().Get(kCatalogPath,
-                            [this](const httplib::Request&, httplib::Response& response) {
-                                ++catalogRequests;
-                                if (failCatalog) {
-                                    response.status = 500;
-                                    return;
-                                }
-                                response.set_content(catalog, "text/html");
-                            });
+        server.server().Get(kCatalogPath, [this](const httplib::Request&,
+                                                 httplib::Response& response) {
+            ++catalogRequests;
+            if (failCatalog) {
+                response.status = 500;
+                return;
+            }
+            if (catalogMode == kHuge) {
+                // Announces 300 MB.
+                response.set_content_provider(300000000, "text/html",
+                                              [](size_t, size_t, httplib::DataSink& sink) {
+                                                  const std::string part(65536, ' ');
+                                                  return sink.write(part.data(), part.size());
+                                              });
+                return;
+            }
+            if (catalogMode == kStalled) {
+                response.set_content_provider(
+                    100000, "text/html", [this](size_t offset, size_t, httplib::DataSink& sink) {
+                        if (offset == 0) {
+                            return sink.write("1|A|B<br>", 9);
+                        }
+                        WaitForRelease();
+                        return false;
+                    });
+                return;
+            }
+            response.set_content(catalog, "text/html");
+        });
+        // An archive that starts and then stalls.
+        server.server().Get("/files/stall.zip", [this](const httplib::Request&,
+                                                       httplib::Response& response) {
+            response.set_content_provider(100000, "application/zip",
+                                          [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                              if (offset == 0) {
+                                                  return sink.write("PK\3\4", 4);
+                                              }
+                                              WaitForRelease();
+                                              return false;
+                                          });
+        });
         server.Start();
         settings.SetString("Settings", "ShopServer", server.Url("/"));
+    }
+
+    void TearDown() override { released = true; }
+
+    void WaitForRelease() const {
+        while (!released) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
 
     std::unique_ptr<CSongSearchDlg> Open() {
@@ -85,6 +135,9 @@ protected:
         "4004|Cherry Lane|Someone|MP3+G|4|0.89";
     std::atomic<int> catalogRequests{0};
     std::atomic<bool> failCatalog{false};
+    enum CatalogMode { kWhole, kHuge, kStalled };
+    std::atomic<CatalogMode> catalogMode{kWhole};
+    std::atomic<bool> released{false};
     test::LoopbackServer server;
     test::TempDir program;
     test::MemorySettingsStore settings;
@@ -230,6 +283,117 @@ TEST_F(SongSearchDlgTest, DoubleClickAndIconClickFillTheCartOnce) {
                        cart.visualRect(cart.model()->index(0, 1)).center());
     EXPECT_EQ(CartNumbers(*dialog), (std::vector<std::string>{"4003"}));
     EXPECT_EQ(dialog->findChild<QLabel*>("cartLabel")->text(), "* Cart ( 1 )");
+}
+
+// The blank strip right of the last column belongs to the row's line: a double-click there counts
+// for the row at x = 30, in both lists.
+TEST_F(SongSearchDlgTest, ADoubleClickBesideTheColumnsCountsForItsLine) {
+    auto dialog = Open();
+    dialog->Search();
+    for (CSongListCtrl* list : {dialog->resultList(), dialog->cartList()}) {
+        const int columnsEnd =
+            list->horizontalHeader()->sectionViewportPosition(5) + list->columnWidth(5);
+        ASSERT_LT(columnsEnd + 10, list->viewport()->width());
+        const int x = (columnsEnd + list->viewport()->width()) / 2;
+        const int row = list == dialog->resultList() ? 2 : 0;
+        const QPoint beside(x, list->visualRect(list->model()->index(row, 0)).center().y());
+        ASSERT_FALSE(list->indexAt(beside).isValid());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, beside);
+        if (list == dialog->resultList()) {
+            EXPECT_EQ(CartNumbers(*dialog), std::vector<std::string>{"4003"});
+            EXPECT_EQ(list->currentIndex().row(), 2);
+        } else {
+            EXPECT_TRUE(CartNumbers(*dialog).empty());
+        }
+    }
+
+    // Below the last row the line holds no item at all: nothing happens.
+    CSongListCtrl& results = *dialog->resultList();
+    const QRect last = results.visualRect(results.model()->index(3, 0));
+    ASSERT_LT(last.bottom() + 10, results.viewport()->height());
+    QTest::mouseDClick(results.viewport(), Qt::LeftButton, {}, QPoint(30, last.bottom() + 10));
+    EXPECT_TRUE(CartNumbers(*dialog).empty());
+    EXPECT_TRUE(prompt.requests.empty());
+}
+
+TEST_F(SongSearchDlgTest, ACatalogueOver256MiBIsAFailedDownloadAndLeavesTheOldFile) {
+    catalogMode = kHuge;
+    test::WriteFile(program.File("SongTitle.txt"), "9|FROM AN EARLIER RUN|X<br>");
+    auto dialog = Open();
+    QTest::mouseClick(Control(dialog.get(), 1157), Qt::LeftButton);
+    EXPECT_EQ(dialog->statusLabel()->text(),
+              " Song List Download Fail ! : Internet not Connected.  ");
+    EXPECT_EQ(test::ReadFile(program.File("SongTitle.txt")), "9|FROM AN EARLIER RUN|X<br>");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(program.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"SongTitle.txt"});
+}
+
+// Cancel while the catalogue download waits on a silent server: the click gets through, stops the
+// download at once and closes the dialog; clicks that would start a second search do nothing.
+TEST_F(SongSearchDlgTest, CancelDuringAStalledCatalogueDownloadStopsItAndCloses) {
+    catalogMode = kStalled;
+    auto dialog = Open();
+    QApplication::setActiveWindow(dialog.get());
+    auto* searchButton = Control<QPushButton>(dialog.get(), 1157);
+    bool clicked = false;
+    QTimer::singleShot(300, dialog.get(), [&] {
+        clicked = true;
+        EXPECT_TRUE(shop.busy());
+        QTest::mouseClick(searchButton, Qt::LeftButton);
+        QTest::keyClick(dialog->titleEdit(), Qt::Key_Return);
+        QTest::mouseClick(Control<QPushButton>(dialog.get(), 1169), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(dialog.get(), 2), Qt::LeftButton);
+    });
+    QElapsedTimer took;
+    took.start();
+    QTest::mouseClick(searchButton, Qt::LeftButton);
+    EXPECT_TRUE(clicked);
+    EXPECT_LT(took.elapsed(), 5000);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(catalogRequests, 1);
+    EXPECT_TRUE(prompt.requests.empty());
+    EXPECT_FALSE(shop.busy());
+    EXPECT_TRUE(std::filesystem::is_empty(program.path()));
+    // The stopped download is asked for again by the next search of the run.
+    EXPECT_FALSE(runState.catalogFetched);
+}
+
+// Order History downloading from a stalled server: Cancel on the dialog stops the run.
+TEST_F(SongSearchDlgTest, CancelDuringAnOrderHistoryRunStopsItAndCloses) {
+    std::filesystem::create_directory(program.File("FileDown"));
+    ASSERT_TRUE(
+        DownList::Write(shop.downListPath(), {{"Stalls", server.Url("/files/stall.zip")}}).ok());
+    auto dialog = Open();
+    QTimer::singleShot(0, [] {
+        auto* select = dynamic_cast<CSelectDownloadDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(select, nullptr);
+        QTest::mouseClick(select->checkAllBox(), Qt::LeftButton);
+        QTest::mouseClick(select->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+    });
+    bool running = false;
+    QTimer::singleShot(500, dialog.get(), [&] {
+        running = shop.busy() && QApplication::activeModalWidget() == nullptr;
+        QTest::mouseClick(Control<QPushButton>(dialog.get(), 2), Qt::LeftButton);
+    });
+    QElapsedTimer took;
+    took.start();
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), 1169), Qt::LeftButton);
+    EXPECT_TRUE(running);
+    EXPECT_LT(took.elapsed(), 5000);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(prompt.requests.empty());
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(program.File("FileDown"))) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"DownList.txt"});
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        EXPECT_EQ(dynamic_cast<CFileDownloadDlg*>(window), nullptr);
+    }
 }
 
 TEST_F(SongSearchDlgTest, OrderWithAnEmptyCartOrMissingDetailsStops) {

@@ -179,7 +179,7 @@ void CManagerDlg::WireButtons() {
             [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kMakerWebSite))); });
     connect(ui_->helpButton, &QPushButton::clicked, this, [this] { OpenHelp(); });
     connect(ui_->userProfileButton, &QPushButton::clicked, this, [this] {
-        CCustomerInfoDlg profile(services_.settings, services_.prompt, this);
+        CCustomerInfoDlg profile(services_.settings, codePage_, services_.prompt, this);
         profile.exec();
     });
     connect(ui_->searchSongsButton, &QPushButton::clicked, this,

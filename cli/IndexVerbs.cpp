@@ -130,7 +130,8 @@ int Dump(const std::string& directory, CliStreams& io) {
     for (const LibraryEntry& entry : catalog.entries()) {
         char number[16];
         std::snprintf(number, sizeof number, "%05d", entry.indexNumber);
-        io.out << number << '\t' << entry.title << '\t' << entry.singer << '\n';
+        io.out << number << '\t' << io.text.FromCodePage(entry.title) << '\t'
+               << io.text.FromCodePage(entry.singer) << '\n';
     }
     if (!status.ok()) {
         io.err << "tunovex-cli: " << status.message() << '\n';

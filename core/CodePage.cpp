@@ -98,4 +98,23 @@ std::string CodePage::FromUtf8(std::string_view utf8Text) const {
     return converter.Convert(utf8Text, Utf8SequenceLength);
 }
 
+std::string CodePage::FromUtf8(std::string_view utf8Text, size_t maxBytes) const {
+    Converter converter(name_.c_str(), "UTF-8");
+    std::string out;
+    // One character at a time, so the cut falls between the code page's characters.
+    for (size_t at = 0; at < utf8Text.size();) {
+        const std::string_view character =
+            utf8Text.substr(at, Utf8SequenceLength(utf8Text.substr(at)));
+        at += character.size();
+        const std::string converted = converter.ok()
+                                          ? converter.Convert(character, Utf8SequenceLength)
+                                          : std::string(character);
+        if (out.size() + converted.size() > maxBytes) {
+            break;
+        }
+        out += converted;
+    }
+    return out;
+}
+
 }  // namespace tunovex

@@ -19,6 +19,9 @@ public:
 
     std::string ToUtf8(std::string_view codePageText) const;
     std::string FromUtf8(std::string_view utf8Text) const;
+    // The same, keeping the whole characters that fit in `maxBytes` of code-page text: a field
+    // cut after the conversion never ends in half of a multi-byte character.
+    std::string FromUtf8(std::string_view utf8Text, size_t maxBytes) const;
 
 private:
     std::string name_;

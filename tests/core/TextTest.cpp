@@ -27,6 +27,26 @@ TEST(CodePage, Windows1252BothWays) {
     EXPECT_EQ(codePage.FromUtf8("bad \xC3 byte"), "bad ? byte");
 }
 
+// A field cut after the conversion keeps whole characters of the code page.
+TEST(CodePage, CutToAFieldKeepsWholeCharacters) {
+    const CodePage latin;
+    const std::string a28(28, 'a');
+    EXPECT_EQ(latin.FromUtf8(a28 + "é", 29), a28 + "\xE9");
+    EXPECT_EQ(latin.FromUtf8(a28 + "aé", 29), a28 + "a");
+    EXPECT_EQ(latin.FromUtf8(a28 + "雪x", 29), a28 + "?");
+    const CodePage japanese("CP932");
+    ASSERT_TRUE(japanese.valid());
+    // Fourteen two-byte characters fill 28 bytes; the fifteenth does not fit in 29.
+    std::string snow;
+    for (int k = 0; k < 15; ++k) {
+        snow += "雪";
+    }
+    const std::string cut = japanese.FromUtf8(snow, 29);
+    EXPECT_EQ(cut.size(), 28u);
+    EXPECT_EQ(japanese.ToUtf8(cut), snow.substr(0, 14 * 3));
+    EXPECT_EQ(japanese.FromUtf8("x" + snow, 29).size(), 29u);
+}
+
 TEST(CodePage, UnknownNameFallsBackToTheDefault) {
     const CodePage codePage("NO-SUCH-CODE-PAGE");
     EXPECT_FALSE(codePage.valid());

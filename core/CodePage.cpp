@@ -74,15 +74,28 @@ bool KnownToIconv(const std::string& name) {
     return probe.ok();
 }
 
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 }  // namespace
 
 CodePage::CodePage(std::string name) : name_(std::move(name)), valid_(KnownToIconv(name_)) {
     if (!valid_) {
         name_ = kDefaultName;
     }
+    std::string ascii;
+    for (int c = 1; c < 0x80; ++c) {
+        ascii += static_cast<char>(c);
+    }
+    asciiCompatible_ = ToUtf8(ascii) == ascii && FromUtf8(ascii) == ascii;
 }
 
 std::string CodePage::ToUtf8(std::string_view codePageText) const {
+    if (asciiCompatible_ && IsAscii(codePageText)) {
+        return std::string(codePageText);
+    }
     Converter converter("UTF-8", name_.c_str());
     if (!converter.ok()) {
         return std::string(codePageText);
@@ -91,6 +104,9 @@ std::string CodePage::ToUtf8(std::string_view codePageText) const {
 }
 
 std::string CodePage::FromUtf8(std::string_view utf8Text) const {
+    if (asciiCompatible_ && IsAscii(utf8Text)) {
+        return std::string(utf8Text);
+    }
     Converter converter(name_.c_str(), "UTF-8");
     if (!converter.ok()) {
         return std::string(utf8Text);

@@ -26,6 +26,8 @@ public:
 private:
     std::string name_;
     bool valid_ = false;
+    // ASCII means the same in the code page and in UTF-8, so ASCII text needs no converter.
+    bool asciiCompatible_ = false;
 };
 
 }  // namespace tunovex

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/CodePage.h"
+#include "core/FolderNameIndex.h"
 #include "core/NameResolver.h"
 #include "core/TextCase.h"
 #include "tests/support/TempDir.h"
@@ -59,6 +60,22 @@ TEST(NameResolver, FindsAnExistingFileInAnyLetterCase) {
     EXPECT_EQ(ResolveExistingName(dir.path(), "ENGLISH.INX"), dir.File("English.INX"));
     EXPECT_EQ(ResolveExistingName(dir.path(), "Juke.txt"), dir.File("Juke.txt"));
     EXPECT_EQ(ResolveExistingPath(dir.File("english.inx")), dir.File("English.INX"));
+}
+
+// The index an import resolves its names with answers as ResolveExistingName does.
+TEST(FolderNameIndex, ResolvesAsTheNameResolverDoes) {
+    test::TempDir dir;
+    for (const char* name : {"Song.MP3", "song.mp3", "00012-QDX.mp3", "Café.mp3"}) {
+        test::WriteFile(dir.File(name), "x");
+    }
+    const FolderNameIndex folder(dir.path());
+    for (const char* name :
+         {"Song.MP3", "song.mp3", "SONG.mp3", "00012-qdx.mp3", "CAFÉ.MP3", "absent.mp3"}) {
+        EXPECT_EQ(folder.Resolve(name), ResolveExistingName(dir.path(), name)) << name;
+    }
+    EXPECT_EQ(folder.Resolve("00012-qdx.mp3"), dir.File("00012-QDX.mp3"));
+    EXPECT_EQ(folder.Resolve("song.mp3"), dir.File("song.mp3"));  // the exact spelling first
+    EXPECT_EQ(folder.Resolve("absent.mp3"), dir.File("absent.mp3"));
 }
 
 }  // namespace

@@ -34,21 +34,24 @@ TerminalText::TerminalText(const std::string& codePageName, const std::string& t
     }
 }
 
-std::string TerminalText::ArgumentToUtf8(std::string_view argument) const {
+std::string TerminalText::ToUtf8(std::string_view argument) const {
     return terminal_ ? terminal_->ToUtf8(argument) : std::string(argument);
 }
 
 std::string TerminalText::ToCodePage(std::string_view argument) const {
-    return codePage_.FromUtf8(ArgumentToUtf8(argument));
+    return codePage_.FromUtf8(ToUtf8(argument));
 }
 
 std::string TerminalText::ToCodePage(std::string_view argument, size_t maxBytes) const {
-    return codePage_.FromUtf8(ArgumentToUtf8(argument), maxBytes);
+    return codePage_.FromUtf8(ToUtf8(argument), maxBytes);
 }
 
 std::string TerminalText::FromCodePage(std::string_view text) const {
-    const std::string utf8 = codePage_.ToUtf8(text);
-    return terminal_ ? terminal_->FromUtf8(utf8) : utf8;
+    return FromUtf8(codePage_.ToUtf8(text));
+}
+
+std::string TerminalText::FromUtf8(std::string_view utf8Text) const {
+    return terminal_ ? terminal_->FromUtf8(utf8Text) : std::string(utf8Text);
 }
 
 }  // namespace tunovex::cli

@@ -24,10 +24,11 @@ public:
     // For a fixed-width field: the whole characters that fit in `maxBytes` of code-page text.
     std::string ToCodePage(std::string_view argument, size_t maxBytes) const;
     std::string FromCodePage(std::string_view text) const;
+    // The settings store keeps UTF-8.
+    std::string ToUtf8(std::string_view argument) const;
+    std::string FromUtf8(std::string_view utf8Text) const;
 
 private:
-    std::string ArgumentToUtf8(std::string_view argument) const;
-
     CodePage codePage_;
     std::optional<CodePage> terminal_;  // none when the terminal speaks UTF-8
 };

@@ -97,6 +97,11 @@ TEST_F(CliTextTest, ALatin1LocaleReadsAndWritesLatin1) {
     EXPECT_EQ(ReadTag(song).title, "5 \x80");
     EXPECT_EQ(Cli({"tag", "read", song}, "C.ISO-8859-1").out,
               "found=1\ntitle=5 ?\nsinger=x\nformat=\n");
+    // The settings store keeps UTF-8, as the program reads it.
+    ASSERT_EQ(Cli({"settings", "set", "CustomInfo", "City", "Z\xFCrich"}, "C.ISO-8859-1").exitCode,
+              0);
+    EXPECT_EQ(Cli({"settings", "get", "CustomInfo", "City"}).out, "Zürich\n");
+    EXPECT_EQ(Cli({"settings", "get", "CustomInfo", "City"}, "C.ISO-8859-1").out, "Z\xFCrich\n");
 }
 
 // Library, catalogue and download-list text reaches the terminal in its encoding.

@@ -21,9 +21,9 @@ int RunCatalogVerb(const Arguments& args, CliStreams& io) {
             return Usage(io, kUsage);
         }
         if (args[i] == "--title") {
-            title = args[i + 1];
+            title = io.text.ToCodePage(args[i + 1]);
         } else if (args[i] == "--artist") {
-            artist = args[i + 1];
+            artist = io.text.ToCodePage(args[i + 1]);
         } else {
             return Usage(io, kUsage);
         }
@@ -39,7 +39,7 @@ int RunCatalogVerb(const Arguments& args, CliStreams& io) {
             if (column > 0) {
                 io.out << '\t';
             }
-            io.out << catalog.Field(hit, static_cast<SongField>(column));
+            io.out << io.text.FromCodePage(catalog.Field(hit, static_cast<SongField>(column)));
         }
         io.out << '\n';
     }

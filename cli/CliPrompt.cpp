@@ -6,6 +6,7 @@ namespace tunovex::cli {
 
 PromptAnswer CliPrompt::Ask(const PromptRequest& request) {
     ++messageCount_;
+    lastText_ = request.text;
     err_ << "tunovex-cli: " << request.text << '\n';
     switch (request.buttons) {
         case PromptButtons::Ok:

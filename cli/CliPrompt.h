@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 #include "core/Prompt.h"
 
@@ -16,10 +17,12 @@ public:
     std::optional<std::string> ChooseSaveFile(const FileChoiceRequest& request) override;
 
     int messageCount() const { return messageCount_; }
+    const std::string& lastText() const { return lastText_; }
 
 private:
     std::ostream& err_;
     int messageCount_ = 0;
+    std::string lastText_;
 };
 
 }  // namespace tunovex::cli

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/TerminalText.h"
+
 namespace tunovex::cli {
 
 inline constexpr int kExitOk = 0;
@@ -11,8 +13,9 @@ inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
 struct CliStreams {
-    std::ostream& out;  // data, as raw bytes
-    std::ostream& err;  // messages and progress
+    std::ostream& out;         // data; code-page text converted through `text`
+    std::ostream& err;         // messages and progress
+    const TerminalText& text;  // arguments in, code-page text out
 };
 
 using Arguments = std::vector<std::string>;

@@ -83,7 +83,8 @@ int RunDownlistVerb(const Arguments& args, CliStreams& io) {
         return kExitFailed;
     }
     for (const DownloadLink& link : links) {
-        io.out << link.text << '\t' << link.address << '\n';
+        io.out << io.text.FromCodePage(link.text) << '\t' << io.text.FromCodePage(link.address)
+               << '\n';
     }
     return kExitOk;
 }

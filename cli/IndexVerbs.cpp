@@ -1,5 +1,7 @@
 #include <dirent.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -10,6 +12,7 @@
 #include "cli/CliPrompt.h"
 #include "cli/CliVerbs.h"
 #include "core/LibraryCatalog.h"
+#include "core/SongKind.h"
 #include "core/SongListFile.h"
 #include "core/SongNames.h"
 #include "core/TagBlock.h"
@@ -20,20 +23,39 @@ namespace {
 
 constexpr const char* kIndexUsage = "index rebuild DIR | index dump DIR";
 
-// "NNNNN-qdx.mp3" in any letter case with a number from 1 to 49999; 0 for any other name.
-int32_t SongNumberOfName(std::string_view name) {
+// The index number of a library song file "NNNNN-qdx.mp3" (in any letter case, 1 to 49999), or
+// why a song file's name gives none. Names of other kinds give neither.
+struct NameNumber {
+    int32_t number = 0;
+    std::string refusal;
+};
+
+NameNumber SongNumberOfName(std::string_view name) {
     constexpr std::string_view kSuffix = "-qdx.mp3";
-    if (name.size() != 5 + kSuffix.size() || LowerAscii(name.substr(5)) != kSuffix) {
-        return 0;
+    if (KindOfName(name) != SongKind::Multiplexed) {
+        return {};
+    }
+    const auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    if (name.size() != 5 + kSuffix.size() || LowerAscii(name.substr(5)) != kSuffix ||
+        !std::all_of(name.begin(), name.begin() + 5, isDigit)) {
+        return {0, "not named NNNNN-qdx.mp3 (five digits)"};
     }
     int32_t number = 0;
     for (const char c : name.substr(0, 5)) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) {
-            return 0;
-        }
         number = number * 10 + (c - '0');
     }
-    return IsValidIndexNumber(number) ? number : 0;
+    if (!IsValidIndexNumber(number)) {
+        return {0, "index number " + std::to_string(number) + " is outside 1 to 49999"};
+    }
+    return {number, {}};
+}
+
+bool IsFolder(const std::string& directory, const dirent& entry) {
+    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) {
+        return entry.d_type == DT_DIR;
+    }
+    struct stat info {};
+    return ::stat(JoinPath(directory, entry.d_name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 int Rebuild(const std::string& directory, CliStreams& io) {
@@ -43,12 +65,21 @@ int Rebuild(const std::string& directory, CliStreams& io) {
         return kExitFailed;
     }
     // One file per number; where letter case alone tells two apart, the exact spelling wins,
-    // else the first in byte order.
+    // else the first in byte order. Every song file left out is named with the reason.
     std::map<int32_t, std::string> songs;
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string name = entry->d_name;
-        const int32_t number = SongNumberOfName(name);
+        const NameNumber parsed = SongNumberOfName(name);
+        if (!parsed.refusal.empty()) {
+            io.err << "tunovex-cli: skipped " << name << ": " << parsed.refusal << '\n';
+            continue;
+        }
+        const int32_t number = parsed.number;
         if (number == 0) {
+            continue;
+        }
+        if (IsFolder(directory, *entry)) {
+            io.err << "tunovex-cli: skipped " << name << ": a folder, not a song file\n";
             continue;
         }
         auto [found, added] = songs.emplace(number, name);
@@ -71,6 +102,10 @@ int Rebuild(const std::string& directory, CliStreams& io) {
     LibraryCatalog catalog(prompt);
     for (const auto& [number, name] : songs) {
         const TagInfo tag = ReadTag(JoinPath(directory, name));
+        if (!tag.opened) {
+            io.err << "tunovex-cli: " << name
+                   << ": cannot be read; indexed without title and singer\n";
+        }
         LibraryEntry entry;
         entry.indexNumber = number;
         entry.indexKey = number;
@@ -95,7 +130,8 @@ int Dump(const std::string& directory, CliStreams& io) {
     for (const LibraryEntry& entry : catalog.entries()) {
         char number[16];
         std::snprintf(number, sizeof number, "%05d", entry.indexNumber);
-        io.out << number << '\t' << entry.title << '\t' << entry.singer << '\n';
+        io.out << number << '\t' << io.text.FromCodePage(entry.title) << '\t'
+               << io.text.FromCodePage(entry.singer) << '\n';
     }
     if (!status.ok()) {
         io.err << "tunovex-cli: " << status.message() << '\n';

@@ -73,8 +73,11 @@ int RunMuxVerb(const Arguments& args, CliStreams& io) {
     SongFileWriter writer(catalog, log, prompt);
     const Status written = writer.WriteSongFile(request);
     if (!written.ok()) {
-        // The writer has shown its own message for a song file it could not create.
-        if (prompt.messageCount() == 0 || written.code() != StatusCode::IoError) {
+        // The writer has shown its own message for a song file it could not create, and for an
+        // index number it refuses.
+        const bool shown = prompt.messageCount() > 0 && (written.code() == StatusCode::IoError ||
+                                                         written.message() == prompt.lastText());
+        if (!shown) {
             io.err << "tunovex-cli: " << written.message() << '\n';
         }
         return kExitFailed;

@@ -21,13 +21,15 @@ int RunTagVerb(const Arguments& args, CliStreams& io) {
             io.err << "tunovex-cli: cannot open " << args[1] << '\n';
         }
         io.out << "found=" << (tag.found ? 1 : 0) << '\n'
-               << "title=" << tag.title << '\n'
-               << "singer=" << tag.singer << '\n'
+               << "title=" << io.text.FromCodePage(tag.title) << '\n'
+               << "singer=" << io.text.FromCodePage(tag.singer) << '\n'
                << "format=" << tag.format << '\n';
         return tag.opened ? kExitOk : kExitFailed;
     }
     if (args.size() == 4 && args[0] == "write") {
-        const Status status = WriteTag(args[1], args[2], args[3]);
+        const Status status =
+            WriteTag(args[1], io.text.ToCodePage(args[2], TagBlock::kMaxWrittenText),
+                     io.text.ToCodePage(args[3], TagBlock::kMaxWrittenText));
         if (!status.ok()) {
             io.err << "File TAG Update Error: " << args[1] << ": " << status.message() << '\n';
             return kExitFailed;

@@ -1,3 +1,4 @@
+#include <clocale>
 #include <iostream>
 #include <string_view>
 
@@ -42,7 +43,8 @@ int PrintUsage(std::ostream& err) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    tunovex::cli::CliStreams io{std::cout, std::cerr};
+    // Only the character type: numbers keep their C form.
+    std::setlocale(LC_CTYPE, "");
     if (argc < 2) {
         return PrintUsage(std::cerr);
     }
@@ -50,6 +52,8 @@ int main(int argc, char* argv[]) {
     for (const Verb& verb : kVerbs) {
         if (verb.name == verbName) {
             const tunovex::cli::Arguments args(argv + 2, argv + argc);
+            const tunovex::cli::TerminalText text = tunovex::cli::TerminalText::ForEnvironment();
+            tunovex::cli::CliStreams io{std::cout, std::cerr, text};
             const int status = verb.run(args, io);
             std::cout.flush();
             return status;

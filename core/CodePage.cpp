@@ -74,15 +74,28 @@ bool KnownToIconv(const std::string& name) {
     return probe.ok();
 }
 
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 }  // namespace
 
 CodePage::CodePage(std::string name) : name_(std::move(name)), valid_(KnownToIconv(name_)) {
     if (!valid_) {
         name_ = kDefaultName;
     }
+    std::string ascii;
+    for (int c = 1; c < 0x80; ++c) {
+        ascii += static_cast<char>(c);
+    }
+    asciiCompatible_ = ToUtf8(ascii) == ascii && FromUtf8(ascii) == ascii;
 }
 
 std::string CodePage::ToUtf8(std::string_view codePageText) const {
+    if (asciiCompatible_ && IsAscii(codePageText)) {
+        return std::string(codePageText);
+    }
     Converter converter("UTF-8", name_.c_str());
     if (!converter.ok()) {
         return std::string(codePageText);
@@ -91,11 +104,33 @@ std::string CodePage::ToUtf8(std::string_view codePageText) const {
 }
 
 std::string CodePage::FromUtf8(std::string_view utf8Text) const {
+    if (asciiCompatible_ && IsAscii(utf8Text)) {
+        return std::string(utf8Text);
+    }
     Converter converter(name_.c_str(), "UTF-8");
     if (!converter.ok()) {
         return std::string(utf8Text);
     }
     return converter.Convert(utf8Text, Utf8SequenceLength);
+}
+
+std::string CodePage::FromUtf8(std::string_view utf8Text, size_t maxBytes) const {
+    Converter converter(name_.c_str(), "UTF-8");
+    std::string out;
+    // One character at a time, so the cut falls between the code page's characters.
+    for (size_t at = 0; at < utf8Text.size();) {
+        const std::string_view character =
+            utf8Text.substr(at, Utf8SequenceLength(utf8Text.substr(at)));
+        at += character.size();
+        const std::string converted = converter.ok()
+                                          ? converter.Convert(character, Utf8SequenceLength)
+                                          : std::string(character);
+        if (out.size() + converted.size() > maxBytes) {
+            break;
+        }
+        out += converted;
+    }
+    return out;
 }
 
 }  // namespace tunovex

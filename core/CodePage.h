@@ -19,10 +19,15 @@ public:
 
     std::string ToUtf8(std::string_view codePageText) const;
     std::string FromUtf8(std::string_view utf8Text) const;
+    // The same, keeping the whole characters that fit in `maxBytes` of code-page text: a field
+    // cut after the conversion never ends in half of a multi-byte character.
+    std::string FromUtf8(std::string_view utf8Text, size_t maxBytes) const;
 
 private:
     std::string name_;
     bool valid_ = false;
+    // ASCII means the same in the code page and in UTF-8, so ASCII text needs no converter.
+    bool asciiCompatible_ = false;
 };
 
 }  // namespace tunovex

@@ -1,6 +1,8 @@
 #include "core/IniText.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "core/TextCase.h"
 
@@ -58,50 +60,124 @@ std::string UnescapeName(std::string_view name) {
     return out;
 }
 
+// Control characters QSettings writes by their letter; the reader also knows the last four.
+constexpr struct {
+    char letter;
+    char code;
+} kNamedEscapes[] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},  {'r', '\r'}, {'t', '\t'},
+                     {'v', '\v'}, {'"', '"'},  {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+constexpr size_t kWrittenNamedEscapes = 7;
+
+std::string HexEscape(unsigned char c) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\x%x", c);
+    return hex;
+}
+
 std::string EscapeValue(std::string_view value) {
     bool quote = !value.empty() && (value.front() == ' ' || value.back() == ' ');
     std::string body;
     if (!value.empty() && value.front() == '@') {
         body += '@';  // a leading "@" marks typed values; a plain one is doubled
     }
+    // A reader takes every hex digit after "\x" as part of the escape, so a hex digit that
+    // follows one is escaped too, as QSettings does.
+    bool escapeHexDigit = false;
     for (const char c : value) {
-        switch (c) {
-            case '\\':
-                body += "\\\\";
-                break;
-            case '"':
-                body += "\\\"";
-                break;
-            case '\n':
-                body += "\\n";
-                break;
-            case '\r':
-                body += "\\r";
-                break;
-            case '\t':
-                body += "\\t";
-                break;
-            case ',':
-            case ';':
-            case '=':
-                quote = true;
-                body += c;
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char hex[8];
-                    std::snprintf(hex, sizeof hex, "\\x%x", static_cast<unsigned char>(c));
-                    body += hex;
-                } else {
-                    body += c;
-                }
+        const auto byte = static_cast<unsigned char>(c);
+        if (escapeHexDigit && HexDigit(c) >= 0) {
+            body += HexEscape(byte);
+            continue;
+        }
+        escapeHexDigit = false;
+        if (c == '\\' || c == '"') {
+            body += '\\';
+            body += c;
+            continue;
+        }
+        if (c == ',' || c == ';' || c == '=') {
+            quote = true;
+        }
+        if (byte >= 0x20) {
+            body += c;  // UTF-8 is written as it is, like QSettings does
+            continue;
+        }
+        const auto* named = std::find_if(std::begin(kNamedEscapes),
+                                         std::begin(kNamedEscapes) + kWrittenNamedEscapes,
+                                         [c](const auto& escape) { return escape.code == c; });
+        if (named != std::begin(kNamedEscapes) + kWrittenNamedEscapes) {
+            body += '\\';
+            body += named->letter;
+        } else {
+            body += HexEscape(byte);
+            escapeHexDigit = true;
         }
     }
     return quote ? "\"" + body + "\"" : body;
 }
 
+// Collects the text of a value: bytes as they stand in the file, and the UTF-16 code units that
+// escapes give, as UTF-8 (a surrogate pair makes one character; a lone surrogate becomes '?',
+// as Qt's conversion makes it).
+class ValueText {
+public:
+    void AddByte(char c) {
+        FlushSurrogate();
+        text_ += c;
+    }
+    void AddCodeUnit(char16_t unit) {
+        if (unit >= 0xDC00 && unit <= 0xDFFF && highSurrogate_ != 0) {
+            AppendUtf8(0x10000 + ((highSurrogate_ - 0xD800) << 10) + (unit - 0xDC00));
+            highSurrogate_ = 0;
+            return;
+        }
+        FlushSurrogate();
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            highSurrogate_ = unit;
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            text_ += '?';
+        } else {
+            AppendUtf8(unit);
+        }
+    }
+    std::string Take() {
+        FlushSurrogate();
+        return std::move(text_);
+    }
+
+private:
+    void FlushSurrogate() {
+        if (highSurrogate_ != 0) {
+            text_ += '?';
+            highSurrogate_ = 0;
+        }
+    }
+    void AppendUtf8(char32_t code) {
+        if (code < 0x80) {
+            text_ += static_cast<char>(code);
+        } else if (code < 0x800) {
+            text_ += static_cast<char>(0xC0 | (code >> 6));
+            text_ += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            text_ += static_cast<char>(0xE0 | (code >> 12));
+            text_ += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            text_ += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            text_ += static_cast<char>(0xF0 | (code >> 18));
+            text_ += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            text_ += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            text_ += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+
+    std::string text_;
+    char16_t highSurrogate_ = 0;
+};
+
+// Reads a value as QSettings does: "\x" takes every hex digit that follows and "\0" to "\7" every
+// octal digit (the code unit keeps its low 16 bits); an unknown escape stands for nothing.
 std::string UnescapeValue(std::string_view raw) {
-    std::string out;
+    ValueText out;
     bool inQuotes = false;
     size_t i = 0;
     // Unquoted blanks around the value are not part of it.
@@ -112,57 +188,48 @@ std::string UnescapeValue(std::string_view raw) {
     while (end > i && (raw[end - 1] == ' ' || raw[end - 1] == '\t' || raw[end - 1] == '\r')) {
         --end;
     }
-    for (; i < end; ++i) {
-        const char c = raw[i];
+    while (i < end) {
+        const char c = raw[i++];
         if (c == '"') {
             inQuotes = !inQuotes;
             continue;
         }
-        if (c != '\\' || i + 1 >= end) {
-            out += c;
+        if (c != '\\') {
+            out.AddByte(c);
             continue;
         }
-        const char next = raw[++i];
-        switch (next) {
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'a':
-                out += '\a';
-                break;
-            case 'b':
-                out += '\b';
-                break;
-            case 'f':
-                out += '\f';
-                break;
-            case 'v':
-                out += '\v';
-                break;
-            case 'x': {
-                int code = 0;
-                int digits = 0;
-                while (digits < 2 && i + 1 < end && HexDigit(raw[i + 1]) >= 0) {
-                    code = code * 16 + HexDigit(raw[++i]);
-                    ++digits;
-                }
-                out += static_cast<char>(code);
+        if (i >= end) {
+            break;
+        }
+        const char next = raw[i++];
+        if (next == 'x' || (next >= '0' && next <= '7')) {
+            const int base = next == 'x' ? 16 : 8;
+            const auto digit = [base](char d) {
+                return base == 16 ? HexDigit(d) : (d >= '0' && d <= '7' ? d - '0' : -1);
+            };
+            char16_t unit = next == 'x' ? 0 : static_cast<char16_t>(next - '0');
+            bool any = next != 'x';
+            while (i < end && digit(raw[i]) >= 0) {
+                unit = static_cast<char16_t>(unit * base + digit(raw[i++]));
+                any = true;
+            }
+            if (any) {
+                out.AddCodeUnit(unit);
+            }
+            continue;
+        }
+        for (const auto& escape : kNamedEscapes) {
+            if (escape.letter == next) {
+                out.AddByte(escape.code);
                 break;
             }
-            default:
-                out += next;
         }
     }
-    if (out.size() >= 2 && out[0] == '@' && out[1] == '@') {
-        out.erase(0, 1);
+    std::string text = out.Take();
+    if (text.size() >= 2 && text[0] == '@' && text[1] == '@') {
+        text.erase(0, 1);
     }
-    return out;
+    return text;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "core/SongFileItem.h"
 
-#include "core/NameResolver.h"
 #include "core/SongNames.h"
+#include "core/TextCase.h"
 
 namespace tunovex {
 namespace {
@@ -15,17 +15,19 @@ void CutAtLineFeed(std::string& text) {
 
 }  // namespace
 
-TagInfo SongTagsForPane(const std::string& path, SongKind kind) {
+TagInfo SongTagsForPane(const ListedFile& file, SongKind kind, const FindListedFile& findInFolder) {
     TagInfo tags;
     if (kind == SongKind::CdgGraphics || kind == SongKind::GraphicsFile) {
-        const std::string partner = ResolveExistingPath(PartnerAudioPath(path));
-        tags = ReadTag(partner);
+        const std::string partner = PartnerAudioPath(file.path);
+        if (const std::optional<ListedFile> audio = findInFolder(LowerName(FileNameOf(partner)))) {
+            tags = ReadTag(std::string(audio->path), audio->length);
+        }
         if (!tags.opened) {
             tags.title = kNoMatchingMp3Title;
             return tags;
         }
     } else if (kind == SongKind::Multiplexed) {
-        tags = ReadTag(path);
+        tags = ReadTag(std::string(file.path), file.length);
     } else {
         return tags;
     }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/SongKind.h"
 #include "core/TagBlock.h"
@@ -26,9 +30,21 @@ struct SongFileItem {
 inline constexpr const char* kNoMatchingMp3Title = "[ No Matching MP3 file ]";
 inline constexpr const char* kFolderSizeText = "<DIR>";
 
+// An entry of a folder that a listing has already read: its path as stored on disk and its
+// length.
+struct ListedFile {
+    std::string_view path;
+    int64_t length = 0;
+};
+
+// Finds the entry of the same folder whose lower-cased name is `lowerName`.
+using FindListedFile = std::function<std::optional<ListedFile>(const std::string& lowerName)>;
+
 // Title, singer and format label of an entry as the panes show them: a ".cdg" or ".qdx" file
-// takes them from its partner audio file, a multiplexed song from its own tag block, anything
-// else has none. Title and singer end at their first line feed.
-TagInfo SongTagsForPane(const std::string& path, SongKind kind);
+// takes them from its partner audio file (PartnerAudioPath, in any letter case, found through
+// `findInFolder` among the entries already read, never by another directory scan), a
+// multiplexed song from its own tag block, anything else has none. Title and singer end at their
+// first line feed.
+TagInfo SongTagsForPane(const ListedFile& file, SongKind kind, const FindListedFile& findInFolder);
 
 }  // namespace tunovex

@@ -1,11 +1,10 @@
 #include "core/SongListFile.h"
 
-#include <cstdio>
-
 #include "core/AtomicFile.h"
 #include "core/IndexFileCodec.h"
 #include "core/LibraryBackup.h"
 #include "core/NameResolver.h"
+#include "core/SongNames.h"
 
 namespace tunovex {
 namespace {
@@ -79,13 +78,8 @@ Status WriteSongList(LibraryCatalog& catalog, const std::string& directory) {
     BackUpLibraryFile(path, catalog.prompt());
     std::string text;
     for (const LibraryEntry& entry : catalog.entries()) {
-        if (entry.indexKey != 0) {
-            char key[16];
-            std::snprintf(key, sizeof key, "%05d", entry.indexNumber);
-            text += SongListLine(key, entry.title, entry.singer);
-        } else {
-            text += SongListLine(CText(entry.fileName), entry.title, entry.singer);
-        }
+        text += SongListLine(SongListKey(entry.indexNumber, entry.indexKey, CText(entry.fileName)),
+                             entry.title, entry.singer);
     }
     const Status written = ReplaceFileContents(path, text);
     if (!written.ok()) {

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "core/AtomicFile.h"
+#include "core/FolderNameIndex.h"
 #include "core/NameResolver.h"
 #include "core/SongListFile.h"
 #include "core/TagBlock.h"
@@ -18,6 +19,32 @@ namespace {
 constexpr std::array<std::string_view, 5> kKeySuffixes = {".cda", ".bin", ".cdg", ".qdx",
                                                           "-qdx.mp3"};
 constexpr size_t kFirstTaggedSuffix = 2;
+
+struct KeyedRow {
+    size_t row = 0;
+    size_t suffix = 0;
+};
+
+// The first row, in list order, of each key: a lower-cased file name without its key suffix
+// (no name ends in two of them). A line then finds its row with one look-up.
+std::unordered_map<std::string, KeyedRow> RowsByKey(const SongRowModel& rows) {
+    std::unordered_map<std::string, KeyedRow> byKey;
+    byKey.reserve(rows.rowCount());
+    for (size_t row = 0; row < rows.rowCount(); ++row) {
+        if (rows.IsPlaceholder(row)) {
+            continue;
+        }
+        const std::string name = LowerName(rows.Text(row, PaneColumn::File));
+        for (size_t k = 0; k < kKeySuffixes.size(); ++k) {
+            if (name.ends_with(kKeySuffixes[k])) {
+                byKey.try_emplace(name.substr(0, name.size() - kKeySuffixes[k].size()),
+                                  KeyedRow{row, k});
+                break;
+            }
+        }
+    }
+    return byKey;
+}
 
 PromptRequest Warning(std::string text, PromptButtons buttons = PromptButtons::Ok) {
     return {std::move(text), kWindowCaption, PromptIcon::Warning, buttons};
@@ -66,32 +93,23 @@ SongListImportResult ImportSongList(SongRowModel& rows, Prompt& prompt, const Co
     }
     const std::vector<SongListRecord> records = ParseSongList(*text);
 
-    // The first row of each lower-cased file name.
-    std::unordered_map<std::string, size_t> rowOfName;
-    for (size_t row = 0; row < rows.rowCount(); ++row) {
-        if (!rows.IsPlaceholder(row)) {
-            rowOfName.emplace(LowerName(rows.Text(row, PaneColumn::File)), row);
-        }
-    }
+    // Everything a line looks up is indexed once: a line costs its own tag write, not a pass
+    // over the rows, the items or the folder.
+    const std::unordered_map<std::string, KeyedRow> rowOfKey = RowsByKey(rows);
+    const FolderNameIndex folder(rows.directory());
 
     bool replaceAll = false;
     bool rebuildList = true;
     for (const SongListRecord& record : records) {
         ++result.textRead;
         const std::string key = LowerName(codePage.ToUtf8(record.key));
-        std::optional<size_t> match;
-        size_t suffix = 0;
-        for (size_t k = 0; k < kKeySuffixes.size(); ++k) {
-            const auto found = rowOfName.find(key + std::string(kKeySuffixes[k]));
-            if (found != rowOfName.end() && (!match || found->second < *match)) {
-                match = found->second;
-                suffix = k;
-            }
-        }
-        if (!match) {
+        const auto match = rowOfKey.find(key);
+        if (match == rowOfKey.end()) {
             continue;
         }
-        const size_t row = *match;
+        const size_t row = match->second.row;
+        const size_t suffix = match->second.suffix;
+        const std::optional<size_t> item = rows.row(row).item;
         const std::string matchedName = key + std::string(kKeySuffixes[suffix]);
         ++result.matchFile;
         if (suffix >= kFirstTaggedSuffix) {
@@ -115,10 +133,11 @@ SongListImportResult ImportSongList(SongRowModel& rows, Prompt& prompt, const Co
                                                 PromptButtons::YesNo)) == PromptAnswer::Yes;
             }
             // A graphics file's title lives in its partner audio, a multiplexed song's in itself.
-            const std::string tagName =
-                key + (suffix == kKeySuffixes.size() - 1 ? "-qdx.mp3" : ".mp3");
-            const Status written = WriteTag(ResolveExistingName(rows.directory(), tagName),
-                                            record.title, record.singer);
+            const bool multiplexed = suffix == kKeySuffixes.size() - 1;
+            const std::string tagPath = multiplexed && item ? rows.items()[*item].path
+                                        : multiplexed       ? folder.Resolve(matchedName)
+                                                            : folder.Resolve(key + ".mp3");
+            const Status written = WriteTag(tagPath, record.title, record.singer);
             if (!written.ok()) {
                 prompt.Ask({"File TAG Update Error", written.message(), PromptIcon::Error,
                             PromptButtons::Ok});
@@ -129,8 +148,10 @@ SongListImportResult ImportSongList(SongRowModel& rows, Prompt& prompt, const Co
         ++result.update;
         rows.SetText(row, PaneColumn::Title, record.title);
         rows.SetText(row, PaneColumn::Singer, record.singer);
-        rows.SetItemField(matchedName, ItemField::Title, record.title);
-        rows.SetItemField(matchedName, ItemField::Singer, record.singer);
+        if (item) {
+            rows.items()[*item].title = record.title;
+            rows.items()[*item].singer = record.singer;
+        }
     }
 
     prompt.Ask(Warning(std::string("<< Read from text file Result = ")

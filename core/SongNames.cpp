@@ -65,12 +65,12 @@ std::string MultiplexedNameForBase(std::string_view baseName) {
     return name;
 }
 
-std::string SongListKey(int32_t indexKey, std::string_view fileName) {
+std::string SongListKey(int32_t indexNumber, int32_t indexKey, std::string_view fileName) {
     if (indexKey == 0) {
         return std::string(fileName);
     }
     char key[16];
-    std::snprintf(key, sizeof key, "%05d", indexKey);
+    std::snprintf(key, sizeof key, "%05d", indexNumber);
     return key;
 }
 

@@ -36,7 +36,8 @@ std::string IndexNumberName(int32_t indexNumber);
 // "%s-qdx.mp3": the multiplexed song built from a base name.
 std::string MultiplexedNameForBase(std::string_view baseName);
 
-// The key of a song in the song list: "%05d" of the index key, or the file name when the key is 0.
-std::string SongListKey(int32_t indexKey, std::string_view fileName);
+// The key of a song in the song list: "%05d" of the index number, or the file name when the
+// song's index key is 0.
+std::string SongListKey(int32_t indexNumber, int32_t indexKey, std::string_view fileName);
 
 }  // namespace tunovex

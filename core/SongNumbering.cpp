@@ -2,8 +2,9 @@
 
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 
-#include "core/NameResolver.h"
+#include "core/FolderNameIndex.h"
 #include "core/SongKind.h"
 #include "core/SongNames.h"
 #include "core/TagBlock.h"
@@ -79,6 +80,9 @@ void TitlesFromNames(SongRowModel& rows, Prompt& prompt, const CodePage& codePag
         return;
     }
     int named = 0;
+    // Indexed once, so that a row costs its own tag write and no pass over items or folder.
+    const std::unordered_map<std::string, size_t> itemOfName = rows.ItemsByName();
+    const FolderNameIndex folder(rows.directory());
     for (size_t row = 0; row < rows.rowCount(); ++row) {
         if (!rows.IsChecked(row) || !rows.Text(row, PaneColumn::Title).empty()) {
             continue;
@@ -97,7 +101,7 @@ void TitlesFromNames(SongRowModel& rows, Prompt& prompt, const CodePage& codePag
             case SongKind::Multiplexed: {
                 rows.SetText(row, PaneColumn::Title, title);
                 // The partner audio of a graphics file; for "x-qdx.mp3" the song file itself.
-                const std::string audio = ResolveExistingName(rows.directory(), base + ".mp3");
+                const std::string audio = folder.Resolve(base + ".mp3");
                 const std::string singer = rows.Text(row, PaneColumn::Singer);
                 const Status written = WriteTag(audio, title, singer);
                 if (!written.ok()) {
@@ -105,8 +109,11 @@ void TitlesFromNames(SongRowModel& rows, Prompt& prompt, const CodePage& codePag
                                 PromptButtons::Ok});
                     break;
                 }
-                rows.SetItemField(audio, ItemField::Title, title);
-                rows.SetItemField(audio, ItemField::Singer, singer);
+                const auto item = itemOfName.find(LowerName(FileNameOf(audio)));
+                if (item != itemOfName.end()) {
+                    rows.items()[item->second].title = title;
+                    rows.items()[item->second].singer = singer;
+                }
                 break;
             }
             case SongKind::Other:

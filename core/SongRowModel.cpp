@@ -108,6 +108,15 @@ void SongRowModel::RebuildRows() {
     }
 }
 
+std::unordered_map<std::string, size_t> SongRowModel::ItemsByName() const {
+    std::unordered_map<std::string, size_t> byName;
+    byName.reserve(items_.size());
+    for (size_t k = 0; k < items_.size(); ++k) {
+        byName.try_emplace(items_[k].name, k);
+    }
+    return byName;
+}
+
 bool SongRowModel::SetItemField(std::string_view key, ItemField field, std::string_view text) {
     const bool byPath = key.find(kPathSeparator) != std::string_view::npos;
     const std::string wanted = byPath ? CollapseSeparators(key) : std::string(key);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/SongFileItem.h"
@@ -79,6 +80,10 @@ public:
     // Sets a field of the first item whose path (a key with a separator) or file name equals
     // `key` without regard to case. False when none matches.
     bool SetItemField(std::string_view key, ItemField field, std::string_view text);
+
+    // The first item of each lower-cased file name, for operations that look up one name per
+    // song: SetItemField searches every item.
+    std::unordered_map<std::string, size_t> ItemsByName() const;
 
 private:
     std::string directory_;

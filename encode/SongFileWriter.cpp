@@ -86,6 +86,18 @@ Status SongFileWriter::ReportCreateError(int errorNumber) {
                            "Cannot write " + result_.outputPath + ": " + reason);
 }
 
+Status SongFileWriter::RefuseIndexNumber(const SongFileRequest& request,
+                                         const std::string& baseName) {
+    const std::string text =
+        "Index number out of range (1 to 49999) : " + request.source.indexText +
+        "\n\nNo song file written for " + baseName + ".mp3";
+    prompt_.Ask({text, kWindowCaption, PromptIcon::Warning, PromptButtons::Ok});
+    log_.Append("(%d)%s%c%s -> index number out of range (1 to 49999) : %s", request.source.row + 1,
+                request.source.paneDirectory.c_str(), kPathSeparator, baseName.c_str(),
+                request.source.indexText.c_str());
+    return Status::Failure(StatusCode::InvalidInput, text);
+}
+
 std::optional<std::vector<uint8_t>> SongFileWriter::BuildKeyBlock(const std::string& keyFilePath,
                                                                   const std::string& baseName,
                                                                   const std::string& outputPath) {
@@ -142,8 +154,7 @@ Status SongFileWriter::WriteSongFile(const SongFileRequest& request) {
     if (!request.source.indexText.empty()) {
         const int64_t number = IndexNumberOfText(request.source.indexText);
         if (!IsValidIndexNumber(number)) {
-            return Status::Failure(StatusCode::InvalidInput,
-                                   "Index number out of range: " + request.source.indexText);
+            return RefuseIndexNumber(request, baseName);
         }
         indexNumber = static_cast<int32_t>(number);
         char name[16];

@@ -65,8 +65,9 @@ public:
                    KeyStamp stamp = BuildKeyStamp());
 
     // NotFound or IoError when the source MP3 cannot be read (nothing is written or logged);
-    // InvalidInput for an index text that is not a number from 1 to 49999; IoError when the
-    // song file cannot be written, after "File Create Error !" was shown. A missing key file
+    // InvalidInput for an index text that is not a number from 1 to 49999, after the user was
+    // told and the refusal logged (the status carries the text shown); IoError when the song
+    // file cannot be written, after "File Create Error !" was shown. A missing key file
     // ("Key-Generator file not found !"), a key block that fails its checksums and a missing
     // graphics file leave their frames out and still succeed.
     Status WriteSongFile(const SongFileRequest& request);
@@ -78,6 +79,7 @@ private:
                                                       const std::string& baseName,
                                                       const std::string& outputPath);
     Status ReportCreateError(int errorNumber);
+    Status RefuseIndexNumber(const SongFileRequest& request, const std::string& baseName);
 
     LibraryCatalog& catalog_;
     AppLog& log_;

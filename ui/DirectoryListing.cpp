@@ -25,13 +25,6 @@ struct RawEntry {
     long long modified = 0;
 };
 
-void CutAtLineFeed(std::string& text) {
-    const size_t lineFeed = text.find('\n');
-    if (lineFeed != std::string::npos) {
-        text.resize(lineFeed);
-    }
-}
-
 }  // namespace
 
 std::string FormatPaneDate(long long secondsSinceEpoch) {
@@ -75,32 +68,31 @@ Status ReadDirectoryItems(const std::string& directory, EntryInfoCache& entryInf
     const std::string prefix = atRoot ? std::string() : directory;
 
     // Tags first, while every name is still in place for the partner look-ups; the names then
-    // move into the items without copies.
+    // move into the items without copies. Partners are found among the entries just read.
+    std::vector<std::string> paths(entries.size());
+    for (size_t k = 0; k < entries.size(); ++k) {
+        paths[k] = JoinPath(prefix, entries[k].name);
+    }
     std::unordered_map<std::string_view, size_t> byLowerName;
+    const FindListedFile findInFolder =
+        [&](const std::string& lowerName) -> std::optional<ListedFile> {
+        if (byLowerName.empty()) {
+            byLowerName.reserve(entries.size());
+            for (size_t e = 0; e < entries.size(); ++e) {
+                byLowerName.emplace(entries[e].lowerName, e);
+            }
+        }
+        const auto found = byLowerName.find(lowerName);
+        if (found == byLowerName.end()) {
+            return std::nullopt;
+        }
+        return ListedFile{paths[found->second], entries[found->second].size};
+    };
     std::vector<TagInfo> tags(entries.size());
     for (size_t k = 0; k < entries.size(); ++k) {
         const RawEntry& raw = entries[k];
         const SongKind kind = raw.isFolder ? SongKind::Other : KindOfLowerName(raw.lowerName);
-        if (kind == SongKind::CdgGraphics || kind == SongKind::GraphicsFile) {
-            if (byLowerName.empty()) {
-                byLowerName.reserve(entries.size());
-                for (size_t e = 0; e < entries.size(); ++e) {
-                    byLowerName.emplace(entries[e].lowerName, e);
-                }
-            }
-            const auto partner = byLowerName.find(BaseName(raw.lowerName) + ".mp3");
-            if (partner != byLowerName.end()) {
-                const RawEntry& audio = entries[partner->second];
-                tags[k] = ReadTag(JoinPath(prefix, audio.name), audio.size);
-            }
-            if (!tags[k].opened) {
-                tags[k].title = kNoMatchingMp3Title;
-            }
-        } else if (kind == SongKind::Multiplexed) {
-            tags[k] = ReadTag(JoinPath(prefix, raw.name), raw.size);
-        }
-        CutAtLineFeed(tags[k].title);
-        CutAtLineFeed(tags[k].singer);
+        tags[k] = SongTagsForPane({paths[k], raw.size}, kind, findInFolder);
     }
 
     items.reserve(entries.size());
@@ -109,7 +101,7 @@ Status ReadDirectoryItems(const std::string& directory, EntryInfoCache& entryInf
     for (size_t k = 0; k < entries.size(); ++k) {
         RawEntry& raw = entries[k];
         SongFileItem item;
-        item.path = JoinPath(prefix, raw.name);
+        item.path = std::move(paths[k]);
         item.isFolder = raw.isFolder;
         const bool up = raw.name == "..";
         const ShellEntryInfo& info = entryInfo.Info(item.path, raw.lowerName, raw.isFolder || up);

@@ -17,7 +17,7 @@ ProcessResult Cli(const std::vector<std::string>& args,
 
 TEST(CliFoundation, KindPrintsOneWord) {
     const std::pair<const char*, const char*> cases[] = {
-        {"track01.CDA", "cd-track\n"}, {"a.bin", "raw-capture\n"}, {"SONG.CDG", "cdg\n"},
+        {"track01.CDA", "cd-track\n"}, {"a.bin", "raw-capture\n"},     {"SONG.CDG", "cdg\n"},
         {"a.qdx", "graphics\n"},       {"x-QDX.mp3", "multiplexed\n"}, {"x.mp3", "other\n"}};
     for (const auto& [name, word] : cases) {
         const ProcessResult result = Cli({"kind", name});
@@ -26,17 +26,19 @@ TEST(CliFoundation, KindPrintsOneWord) {
     }
 }
 
-TEST(CliFoundation, TagWriteThenReadRawBytes) {
+TEST(CliFoundation, TagWriteThenRead) {
     test::TempDir dir;
+    const std::vector<std::pair<std::string, std::string>> env = {{"XDG_CONFIG_HOME", dir.path()},
+                                                                  {"LC_ALL", "C"}};
     const std::string song = dir.File("s-qdx.mp3");
     test::WriteFile(song, std::string(300, 'a'));
-    EXPECT_EQ(Cli({"tag", "read", song}).out, "found=0\ntitle=\nsinger=\nformat=\n");
-    // Code-page bytes pass through untouched.
-    const ProcessResult write = Cli({"tag", "write", song, "Caf\xE9 title", "Singer"});
+    EXPECT_EQ(Cli({"tag", "read", song}, env).out, "found=0\ntitle=\nsinger=\nformat=\n");
+    const ProcessResult write = Cli({"tag", "write", song, "Café title", "Singer"}, env);
     EXPECT_EQ(write.exitCode, 0) << write.err;
-    EXPECT_EQ(Cli({"tag", "read", song}).out,
-              "found=1\ntitle=Caf\xE9 title\nsinger=Singer\nformat=\n");
-    EXPECT_EQ(Cli({"tag", "write", dir.File("missing.mp3"), "t", "s"}).exitCode, 1);
+    EXPECT_EQ(ReadTag(song).title, "Caf\xE9 title");  // code-page text in the tag
+    EXPECT_EQ(Cli({"tag", "read", song}, env).out,
+              "found=1\ntitle=Café title\nsinger=Singer\nformat=\n");
+    EXPECT_EQ(Cli({"tag", "write", dir.File("missing.mp3"), "t", "s"}, env).exitCode, 1);
 }
 
 TEST(CliFoundation, SettingsShareOneCaselessStore) {
@@ -58,16 +60,21 @@ TEST(CliFoundation, EncodeReportsProgressAndFailures) {
     EXPECT_NEAR(static_cast<double>(test::ReadFile(dir.File("out.mp3")).size()), 8000.0, 1500.0);
 
     EXPECT_EQ(Cli({"encode", dir.File("missing.wav"), dir.File("x.mp3")}).exitCode, 1);
-    EXPECT_EQ(Cli({"encode", wav, dir.File("x.mp3")},
-                  {{"TUNOVEX_MP3ENC_LIBRARY", "/nonexistent.so"}})
-                  .exitCode,
-              1);
+    EXPECT_EQ(
+        Cli({"encode", wav, dir.File("x.mp3")}, {{"TUNOVEX_MP3ENC_LIBRARY", "/nonexistent.so"}})
+            .exitCode,
+        1);
 }
 
 TEST(CliFoundation, UsageErrorsExitWithTwo) {
     const std::vector<std::vector<std::string>> cases = {
-        {}, {"nonsense"}, {"kind"}, {"tag", "read"}, {"settings", "get", "x"},
-        {"encode", "a.wav", "b.mp3", "--bitrate", "1000"}, {"encode", "a.wav"}};
+        {},
+        {"nonsense"},
+        {"kind"},
+        {"tag", "read"},
+        {"settings", "get", "x"},
+        {"encode", "a.wav", "b.mp3", "--bitrate", "1000"},
+        {"encode", "a.wav"}};
     for (const auto& args : cases) {
         const ProcessResult result = Cli(args);
         EXPECT_EQ(result.exitCode, 2) << (args.empty() ? "" : args[0]);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -64,10 +65,24 @@ TEST_F(IndexVerbsTest, RebuildNumbersTheSongFilesAndDumpReadsThemBack) {
                              "abcde-qdx.mp3", "00004.mp3", "00005-qdx.cdg"}) {
         Song(name, "Stray", "X");
     }
+    ASSERT_EQ(::mkdir(library.File("00009-qdx.mp3").c_str(), 0755), 0);
     const CliRun rebuild = RunCli(scratch, "index rebuild " + Quote(library.path()));
     EXPECT_EQ(rebuild.status, 0) << rebuild.err;
     EXPECT_EQ(ReadFile(library.File("Juke.txt")),
               "00003#Zebra#Bob\r\n00007##\r\n00012#Hello#Anna\r\n");
+    // Every song file left out is named with the reason; files of other kinds are not songs.
+    const std::string skipped = "tunovex-cli: skipped ";
+    for (const std::string line :
+         {skipped + "00000-qdx.mp3: index number 0 is outside 1 to 49999\n",
+          skipped + "50000-qdx.mp3: index number 50000 is outside 1 to 49999\n",
+          skipped + "0012-qdx.mp3: not named NNNNN-qdx.mp3 (five digits)\n",
+          skipped + "000012-qdx.mp3: not named NNNNN-qdx.mp3 (five digits)\n",
+          skipped + "abcde-qdx.mp3: not named NNNNN-qdx.mp3 (five digits)\n",
+          skipped + "00009-qdx.mp3: a folder, not a song file\n"}) {
+        EXPECT_NE(rebuild.err.find(line), std::string::npos) << line << rebuild.err;
+    }
+    EXPECT_EQ(rebuild.err.find("00004.mp3"), std::string::npos);
+    EXPECT_EQ(rebuild.err.find("00005-qdx.cdg"), std::string::npos);
 
     const CliRun dump = RunCli(scratch, "index dump " + Quote(library.path()));
     EXPECT_EQ(dump.status, 0) << dump.err;

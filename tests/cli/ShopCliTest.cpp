@@ -13,8 +13,10 @@ namespace {
 
 using test::ProcessResult;
 
+// In the plain C locale with the default code page: output is UTF-8.
 ProcessResult Cli(const std::vector<std::string>& args) {
-    return test::RunProcess(test::BuiltProgram("tunovex-cli"), args);
+    return test::RunProcess(test::BuiltProgram("tunovex-cli"), args,
+                            {{"LC_ALL", "C"}, {"XDG_CONFIG_HOME", "/nonexistent/config"}});
 }
 
 TEST(ShopCli, CatalogSearchPrintsHitsAsTabSeparatedFields) {
@@ -26,7 +28,7 @@ TEST(ShopCli, CatalogSearchPrintsHitsAsTabSeparatedFields) {
     ProcessResult result = Cli({"catalog", "search", file, "--title", "love"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out,
-              "1\tI LOVE YOU\tTHE BAND\tMP3+G\t2\t0.99\n3\tLOVELY\tCAF\xC9\tQDX\t1\tLATE\n");
+              "1\tI LOVE YOU\tTHE BAND\tMP3+G\t2\t0.99\n3\tLOVELY\tCAFÉ\tQDX\t1\tLATE\n");
     result = Cli({"catalog", "search", file, "--artist", "solo", "--title", "nig"});
     EXPECT_EQ(result.out, "2\tNIGHT\tSOLO\t\t\t\n");
     const std::string all = Cli({"catalog", "search", file}).out;

@@ -56,6 +56,79 @@ TEST(IniSettingsStore, AwkwardValuesRoundTrip) {
     }
 }
 
+// Escapes are written the way QSettings writes them, so neither reader can take a following
+// hex digit into an escape: these lines are what QSettings wrote for the same values.
+TEST(IniSettingsStore, WritesEscapesThatCannotRunIntoTheNextCharacter) {
+    TempDir dir;
+    IniSettingsStore store(dir.File("tunovex.ini"));
+    const std::string controlThenHex = std::string("a\x01") + "bcd";
+    const std::string deleteAndUnit = "\1771 x\x1fg";
+    const std::string zeroThenHex = std::string(1, '\0') + "0f";
+    ASSERT_TRUE(store.SetString("S", "a", controlThenHex).ok());
+    ASSERT_TRUE(store.SetString("S", "f", deleteAndUnit).ok());
+    ASSERT_TRUE(store.SetString("S", "g", "\t1\n2\r3\a4\b5\f6\v7\"8\\9").ok());
+    ASSERT_TRUE(store.SetString("S", "z", zeroThenHex).ok());
+    // DEL (octal 177) stands as it is, like any character from 0x20 up.
+    EXPECT_EQ(ReadFile(dir.File("tunovex.ini")),
+              "[S]\n"
+              "a=a\\x1\\x62\\x63\\x64\n"
+              "f=\1771 x\\x1fg\n"
+              "g=\\t1\\n2\\r3\\a4\\b5\\f6\\v7\\\"8\\\\9\n"
+              "z=\\x0\\x30\\x66\n");
+    EXPECT_EQ(store.GetString("S", "a", ""), controlThenHex);
+    EXPECT_EQ(store.GetString("S", "f", ""), deleteAndUnit);
+    EXPECT_EQ(store.GetString("S", "z", ""), zeroThenHex);
+}
+
+// What QSettings may find in a file it reads: long and octal escapes, escaped surrogate pairs,
+// unknown escapes.
+TEST(IniSettingsStore, ReadsEscapesAsQSettingsDoes) {
+    TempDir dir;
+    WriteFile(dir.File("tunovex.ini"),
+              "[S]\n"
+              "hex=\\x41\\x0042g\n"
+              "wide=\\x10041\\xe9\\x65e5\n"
+              "octal=\\101\\1012\\08\n"
+              "pair=\\xd83d\\xde00!\n"
+              "lone=\\xd83dz\n"
+              "unknown=a\\qb\\xg\n"
+              "named=\\a\\b\\f\\v\\'\\?\n"
+              "utf8=Jos\xc3\xa9\n");
+    IniSettingsStore store(dir.File("tunovex.ini"));
+    EXPECT_EQ(store.GetString("S", "hex", ""), "ABg");
+    EXPECT_EQ(store.GetString("S", "wide", ""), "A\xc3\xa9\xe6\x97\xa5");
+    EXPECT_EQ(store.GetString("S", "octal", ""), std::string("A\xc8\x8a") + '\0' + "8");
+    EXPECT_EQ(store.GetString("S", "pair", ""), "\xf0\x9f\x98\x80!");
+    EXPECT_EQ(store.GetString("S", "lone", ""), "?z");
+    EXPECT_EQ(store.GetString("S", "unknown", ""), "abg");
+    EXPECT_EQ(store.GetString("S", "named", ""), "\a\b\f\v'?");
+    EXPECT_EQ(store.GetString("S", "utf8", ""), "Jos\xc3\xa9");
+}
+
+// Every write rewrites the whole file, so values written earlier must come back unchanged.
+TEST(IniSettingsStore, EveryCharacterFollowedByHexDigitsSurvivesRewrites) {
+    TempDir dir;
+    IniSettingsStore store(dir.File("tunovex.ini"));
+    const auto valueOf = [](unsigned code) {
+        std::string text;
+        if (code < 0x80) {
+            text += static_cast<char>(code);
+        } else {
+            text += static_cast<char>(0xC0 | (code >> 6));
+            text += static_cast<char>(0x80 | (code & 0x3F));
+        }
+        return text + "0aF9 b";
+    };
+    for (unsigned code = 0x01; code <= 0xFF; ++code) {
+        ASSERT_TRUE(store.SetString("CustomInfo", "v" + std::to_string(code), valueOf(code)).ok());
+    }
+    ASSERT_TRUE(store.SetString("Settings", "version", "1.0").ok());
+    for (unsigned code = 0x01; code <= 0xFF; ++code) {
+        EXPECT_EQ(store.GetString("CustomInfo", "v" + std::to_string(code), ""), valueOf(code))
+            << code;
+    }
+}
+
 TEST(IniSettingsStore, UnreadableFileIsNeverReplaced) {
     TempDir dir;
     const std::string path = dir.File("tunovex.ini");

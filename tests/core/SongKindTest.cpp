@@ -44,8 +44,9 @@ TEST(SongNames, BuiltFromNames) {
     EXPECT_EQ(IndexNumberName(7), "00007-qdx.mp3");
     EXPECT_EQ(IndexNumberName(42), "00042-qdx.mp3");
     EXPECT_EQ(IndexNumberName(49999), "49999-qdx.mp3");
-    EXPECT_EQ(SongListKey(7, "00007-qdx.mp3"), "00007");
-    EXPECT_EQ(SongListKey(0, "My Song-qdx.mp3"), "My Song-qdx.mp3");
+    EXPECT_EQ(SongListKey(7, 7, "00007-qdx.mp3"), "00007");
+    EXPECT_EQ(SongListKey(0, 0, "My Song-qdx.mp3"), "My Song-qdx.mp3");
+    EXPECT_EQ(SongListKey(12, 1, "x-qdx.mp3"), "00012");  // the number, once the key says so
     EXPECT_EQ(BaseName("a.b.cdg"), "a.b");
     EXPECT_EQ(BaseName("noext"), "noext");
     EXPECT_EQ(MultiplexedNameForBase("Song"), "Song-qdx.mp3");

@@ -3,6 +3,10 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "core/SongFileItem.h"
 #include "core/TagBlock.h"
@@ -131,18 +135,40 @@ TEST(SongTagsForPane, PartnerOwnAndNone) {
     WriteFile(dir.File("Song.cdg"), "");
     WriteFile(dir.File("Lonely.qdx"), "");
     WriteFile(dir.File("Own-qdx.mp3"), FullBlock("Own", "Me", ""));
+    WriteFile(dir.File("Gone.qdx"), "");
 
-    const TagInfo partner = SongTagsForPane(dir.File("Song.cdg"), SongKind::CdgGraphics);
+    // The folder as a listing read it; "gone.mp3" was listed but has vanished since.
+    const std::string songPath = dir.File("Song.MP3");
+    const std::string gonePath = dir.File("gone.mp3");
+    const std::map<std::string, ListedFile> listed = {
+        {"song.mp3", {songPath, static_cast<int64_t>(ReadFile(songPath).size())}},
+        {"gone.mp3", {gonePath, 300}}};
+    std::vector<std::string> asked;
+    const FindListedFile find = [&](const std::string& lowerName) -> std::optional<ListedFile> {
+        asked.push_back(lowerName);
+        const auto found = listed.find(lowerName);
+        return found == listed.end() ? std::nullopt : std::optional<ListedFile>(found->second);
+    };
+    const auto tagsOf = [&](const std::string& name, SongKind kind) {
+        const std::string path = dir.File(name);
+        return SongTagsForPane({path, static_cast<int64_t>(ReadFile(path).size())}, kind, find);
+    };
+
+    const TagInfo partner = tagsOf("Song.cdg", SongKind::CdgGraphics);
     EXPECT_EQ(partner.title, "Line one");
     EXPECT_EQ(partner.singer, "Singer");
     EXPECT_EQ(partner.format, "Minus one");
+    EXPECT_EQ(asked, std::vector<std::string>{"song.mp3"});
 
-    const TagInfo missing = SongTagsForPane(dir.File("Lonely.qdx"), SongKind::GraphicsFile);
-    EXPECT_EQ(missing.title, "[ No Matching MP3 file ]");
-    EXPECT_EQ(missing.singer, "");
+    for (const char* name : {"Lonely.qdx", "Gone.qdx"}) {
+        const TagInfo missing = tagsOf(name, SongKind::GraphicsFile);
+        EXPECT_EQ(missing.title, "[ No Matching MP3 file ]") << name;
+        EXPECT_EQ(missing.singer, "") << name;
+    }
 
-    EXPECT_EQ(SongTagsForPane(dir.File("Own-qdx.mp3"), SongKind::Multiplexed).title, "Own");
-    EXPECT_EQ(SongTagsForPane(dir.File("Song.MP3"), SongKind::Other).title, "");
+    EXPECT_EQ(tagsOf("Own-qdx.mp3", SongKind::Multiplexed).title, "Own");
+    EXPECT_EQ(tagsOf("Song.MP3", SongKind::Other).title, "");
+    EXPECT_EQ(asked.size(), 3u);  // only graphics files look for a partner
 }
 
 }  // namespace

@@ -368,16 +368,29 @@ TEST_F(SongFileWriterTest, OutputThatCannotBeCreatedIsReportedAndNotEntered) {
 TEST_F(SongFileWriterTest, RefusesMissingSourcesAndIndexNumbersOutOfRange) {
     EXPECT_EQ(writer.WriteSongFile(Request(SongFileMode::WithGraphics)).code(),
               StatusCode::NotFound);
+    EXPECT_FALSE(std::filesystem::exists(programDir.File("ZokaLog.txt")));
     Source("", "");
-    for (const char* index : {"0", "50000", "abc", "99999999999999"}) {
-        EXPECT_EQ(writer.WriteSongFile(Request(SongFileMode::WithGraphics, index)).code(),
-                  StatusCode::InvalidInput)
-            << index;
+    std::string expectedLog;
+    const std::vector<std::string> indexes = {"0", "50000", "abc", "99999999999999"};
+    for (const std::string& index : indexes) {
+        const std::string text = "Index number out of range (1 to 49999) : " + index +
+                                 "\n\nNo song file written for track05b.mp3";
+        const size_t shown = prompt.requests.size();
+        const Status status = writer.WriteSongFile(Request(SongFileMode::WithGraphics, index));
+        EXPECT_EQ(status.code(), StatusCode::InvalidInput) << index;
+        EXPECT_EQ(status.message(), text);
+        ASSERT_EQ(prompt.requests.size(), shown + 1) << index;
+        EXPECT_EQ(prompt.requests.back().text, text);
+        EXPECT_EQ(prompt.requests.back().caption, "Tunovex");
+        EXPECT_EQ(prompt.requests.back().icon, PromptIcon::Warning);
+        expectedLog +=
+            "2026:01:02 00:00:00 - (4)/pane/dir/track05b -> index number out of "
+            "range (1 to 49999) : " +
+            index + "\r\n";
     }
     EXPECT_TRUE(std::filesystem::is_empty(target.path()));
     EXPECT_TRUE(catalog.entries().empty());
-    EXPECT_FALSE(std::filesystem::exists(programDir.File("ZokaLog.txt")));
-    EXPECT_TRUE(prompt.requests.empty());
+    EXPECT_EQ(Log(), expectedLog);
     // Read as the encode job reads Format texts: leading blanks, digits up to anything else.
     ASSERT_TRUE(writer.WriteSongFile(Request(SongFileMode::TextFramesOnly, " 7b")).ok());
     EXPECT_EQ(writer.result().outputPath, target.File("00007-qdx.mp3"));

@@ -62,5 +62,41 @@ TEST(QtSettingsStore, SharesItsFileWithTheCommandLineStore) {
     }
 }
 
+// Characters U+0001 to U+00FF, each followed by hex digits that an escape before them could
+// swallow; written by one store and read by the other, across a rewrite of the whole file.
+TEST(QtSettingsStore, EveryCharacterBeforeHexDigitsCrossesBetweenTheStores) {
+    const auto valueOf = [](unsigned code) {
+        return QString(QChar(static_cast<char16_t>(code))).toStdString() + "0aF9" +
+               QString(QChar(static_cast<char16_t>(code))).toStdString() + "e";
+    };
+    const auto nameOf = [](unsigned code) { return "v" + std::to_string(code); };
+    test::TempDir dir;
+    const std::string path = dir.File("tunovex.ini");
+    {
+        auto qt = QtSettingsStore::ForFile(QString::fromStdString(path));
+        for (unsigned code = 0x01; code <= 0xFF; ++code) {
+            ASSERT_TRUE(qt->SetString("CustomInfo", nameOf(code), valueOf(code)).ok());
+        }
+    }
+    IniSettingsStore ini(path);
+    for (unsigned code = 0x01; code <= 0xFF; ++code) {
+        EXPECT_EQ(ini.GetString("CustomInfo", nameOf(code), ""), valueOf(code)) << code;
+    }
+    // The tool rewrites the file at every change, the program's values included.
+    ASSERT_TRUE(ini.SetString("Settings", "version", "1.0").ok());
+    auto qt = QtSettingsStore::ForFile(QString::fromStdString(path));
+    for (unsigned code = 0x01; code <= 0xFF; ++code) {
+        EXPECT_EQ(qt->GetString("CustomInfo", nameOf(code), ""), valueOf(code)) << code;
+    }
+
+    for (unsigned code = 0x01; code <= 0xFF; ++code) {
+        ASSERT_TRUE(ini.SetString("Other", nameOf(code), valueOf(code)).ok());
+    }
+    auto reread = QtSettingsStore::ForFile(QString::fromStdString(path));
+    for (unsigned code = 0x01; code <= 0xFF; ++code) {
+        EXPECT_EQ(reread->GetString("Other", nameOf(code), ""), valueOf(code)) << code;
+    }
+}
+
 }  // namespace
 }  // namespace tunovex

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <numeric>
 
 #include "core/ExchangeSort.h"
@@ -322,7 +323,8 @@ std::optional<std::string> SongPane::TagFileForRow(size_t row) const {
     if (kind != SongKind::CdgGraphics && kind != SongKind::GraphicsFile) {
         return std::nullopt;
     }
-    const std::string partner = BaseName(rows_.Text(row, PaneColumn::File)) + ".mp3";
+    const std::string partner =
+        std::string(FileNameOf(PartnerAudioPath(rows_.Text(row, PaneColumn::File))));
     if (ownFilesOnly_) {
         const std::string path = ResolveExistingName(directory_, partner);
         struct stat info {};
@@ -369,7 +371,11 @@ CellEditOutcome SongPane::EndCellEdit(size_t row, int column,
                 // The cell shows what the tag holds now (cut to its field), as a listing would.
                 // Format is the pane's own column: the tag keeps no index number.
                 if (column != kFormatColumn) {
-                    const TagInfo stored = SongTagsForPane(*tagFile, SongKind::Multiplexed);
+                    std::error_code error;
+                    const auto length = std::filesystem::file_size(*tagFile, error);
+                    const TagInfo stored = SongTagsForPane(
+                        ListedFile{*tagFile, error ? 0 : static_cast<int64_t>(length)},
+                        SongKind::Multiplexed, {});
                     cell = column == kTitleColumn ? stored.title : stored.singer;
                 }
             }
@@ -449,7 +455,7 @@ void SongPane::RenameByTag() {
             continue;
         }
         renameOne(RowPath(row), JoinPath(directory_, graphicsName));
-        const std::string partnerName = BaseName(fileName) + ".mp3";
+        const std::string partnerName = std::string(FileNameOf(PartnerAudioPath(fileName)));
         const std::string audioName = title + (multiplex ? ".MP3" : "-.MP3");
         if (exists(partnerName) && !exists(audioName)) {
             renameOne(ResolveExistingName(directory_, partnerName),

@@ -72,7 +72,7 @@ TEST_F(IndexVerbsTest, RebuildNumbersTheSongFilesAndDumpReadsThemBack) {
               "00003#Zebra#Bob\r\n00007##\r\n00012#Hello#Anna\r\n");
     // Every song file left out is named with the reason; files of other kinds are not songs.
     const std::string skipped = "tunovex-cli: skipped ";
-    for (const std::string line :
+    for (const std::string& line :
          {skipped + "00000-qdx.mp3: index number 0 is outside 1 to 49999\n",
           skipped + "50000-qdx.mp3: index number 50000 is outside 1 to 49999\n",
           skipped + "0012-qdx.mp3: not named NNNNN-qdx.mp3 (five digits)\n",

@@ -5,8 +5,8 @@
 
 namespace tunovex::test {
 
-// The demo library (every demo song: NAME.mp3, NAME.cdg, NAME.qdx, NNNNN-qdx.mp3), made once
-// per test program in a temporary folder that is removed at exit.
+// The demo library (every demo song: NAME.mp3, NAME.cdg, NAME.qdx, NNNNN-qdx.mp3), made when
+// the tests are built. Tests only read it.
 const std::string& DemoFolder();
 
 // The base names of the demo songs' ".cdg" files, in order, and their song files.

@@ -36,6 +36,7 @@ int RunDownloadVerb(const Arguments& args, CliStreams& io);
 int RunUnzipVerb(const Arguments& args, CliStreams& io);
 int RunDownlistVerb(const Arguments& args, CliStreams& io);
 int RunOrderAddressVerb(const Arguments& args, CliStreams& io);
+int RunRenderVerb(const Arguments& args, CliStreams& io);
 
 // Prints "usage: tunovex-cli <line>" and returns kExitUsage.
 int Usage(CliStreams& io, const char* line);

@@ -30,6 +30,8 @@ constexpr Verb kVerbs[] = {
     {"unzip", tunovex::cli::RunUnzipVerb, "unzip ARCHIVE DIR"},
     {"downlist", tunovex::cli::RunDownlistVerb, "downlist read FILE"},
     {"order-address", tunovex::cli::RunOrderAddressVerb, "order-address [--server URL] SONGNO..."},
+    {"render", tunovex::cli::RunRenderVerb,
+     "render SONG [--at SECONDS] OUT.png | render SONG --frames DIR [--fps N]"},
 };
 
 int PrintUsage(std::ostream& err) {

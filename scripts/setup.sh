@@ -12,6 +12,7 @@ packages=(
     libcurl4-openssl-dev libminizip-dev zlib1g-dev libcpp-httplib-dev
     libgtest-dev libgmock-dev
     mpg123 id3v2
+    libmpg123-dev qt6-multimedia-dev ffmpeg
     xvfb xauth
 )
 

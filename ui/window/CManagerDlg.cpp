@@ -23,6 +23,7 @@
 #include "core/NameResolver.h"
 #include "core/SongNames.h"
 #include "core/window/CIndexTitleDlg.h"
+#include "play/window/CPlayerWindow.h"
 #include "shop/customer/CCustomerInfoDlg.h"
 #include "shop/window/ShopWindows.h"
 #include "ui/MainLayout.h"
@@ -154,6 +155,9 @@ CSongFileList* CManagerDlg::MakePane(int which, QWidget* placeholder) {
                          }
                      },
                      [this] { return activePane_; }});
+    list->SetPlayHandler([this](const std::string& song) {
+        play::CPlayerWindow::Open(song, {codePage_, services_.prompt, {}}, this);
+    });
     list->SetDropHandler([this](CSongFileList& origin, CSongFileList& target) {
         const int originPane = origin.property("controlId").toInt() == 1000 ? 0 : 1;
         const int targetPane = target.property("controlId").toInt() == 1000 ? 0 : 1;

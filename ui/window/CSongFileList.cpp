@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include "core/SongKind.h"
 #include "ui/window/Artwork.h"
 #include "ui/window/QtShell.h"
 
@@ -367,6 +368,12 @@ void CSongFileList::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Delete:
             DeleteSelected(event->modifiers() & Qt::ShiftModifier);
             return;
+        case Qt::Key_Space:
+            if (const auto song = PlayableSelection(); song && playHandler_) {
+                playHandler_(*song);
+                return;
+            }
+            break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (state() != QAbstractItemView::EditingState && SelectedRows().size() == 1) {
@@ -382,16 +389,42 @@ void CSongFileList::keyPressEvent(QKeyEvent* event) {
 
 void CSongFileList::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
+    const std::optional<std::string> song = PlayableSelection();
+    QAction* play = menu.addAction(QStringLiteral("Play"));
+    play->setEnabled(song.has_value() && playHandler_);
+    menu.addSeparator();
     QAction* remove = menu.addAction(QStringLiteral("Delete"));
     remove->setData(kMenuDeleteId);
     QAction* newFolder = menu.addAction(QStringLiteral("NewFolder"));
     newFolder->setData(kMenuNewFolderId);
     const bool permanent = QApplication::keyboardModifiers() & Qt::ShiftModifier;
     QAction* chosen = menu.exec(event->globalPos());
-    if (chosen == remove) {
+    if (chosen == play && song) {
+        playHandler_(*song);
+    } else if (chosen == remove) {
         DeleteSelected(permanent);
     } else if (chosen == newFolder) {
         CreateNewFolder();
+    }
+}
+
+std::optional<std::string> CSongFileList::PlayableSelection() const {
+    const std::vector<size_t> rows = SelectedRows();
+    if (rows.size() != 1 || state() == QAbstractItemView::EditingState) {
+        return std::nullopt;
+    }
+    const std::optional<size_t> item = pane_.rows().row(rows.front()).item;
+    if (!item) {
+        return std::nullopt;
+    }
+    const SongFileItem& file = pane_.rows().items()[*item];
+    switch (file.isFolder ? SongKind::Other : KindOfLowerName(file.name)) {
+        case SongKind::CdgGraphics:
+        case SongKind::GraphicsFile:
+        case SongKind::Multiplexed:
+            return file.path;
+        default:
+            return std::nullopt;
     }
 }
 

@@ -38,6 +38,10 @@ public:
     // Called on the pane under the cursor after a drop copied `origin`'s selection into it.
     using DropHandler = std::function<void(CSongFileList& origin, CSongFileList& target)>;
     void SetDropHandler(DropHandler handler) { dropHandler_ = std::move(handler); }
+    // Plays the song at a path: Space on a selected ".cdg", ".qdx" or "-qdx.mp3" row, or "Play"
+    // in the pane's menu.
+    using PlayHandler = std::function<void(const std::string& songPath)>;
+    void SetPlayHandler(PlayHandler handler) { playHandler_ = std::move(handler); }
     SongPane& pane() { return pane_; }
     SongRowItemModel& rowModel() { return model_; }
 
@@ -89,12 +93,15 @@ private:
     // True when a drag from `origin` may drop at `globalPoint`: anywhere on another pane, on a
     // folder row of its own pane. Highlights the folder row under the point.
     bool AcceptsDropFrom(const QObject* origin, const QPoint& globalPoint);
+    // The path of the one selected row when it is a song the player plays.
+    std::optional<std::string> PlayableSelection() const;
 
     SongPane& pane_;
     const CodePage& codePage_;
     SongRowItemModel model_;
     PaneEvents events_;
     DropHandler dropHandler_;
+    PlayHandler playHandler_;
     QWidget* cellEditor_ = nullptr;
     QPoint lastClick_;
     bool scrollSideways_ = false;

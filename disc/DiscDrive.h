@@ -158,9 +158,18 @@ public:
 
 private:
     DiscStatus Raising(DiscStatus result, const char* commandName, bool raise) const;
+    // Keeps a failed result and the last command's status bytes in the error record.
     DiscStatus Fail(DiscStatus result);
+    // A failure found before any command was sent.
+    DiscStatus Refuse(DiscStatus result);
+    DiscStatus CheckReadBuffer(std::span<uint8_t> buffer, uint32_t sectorSize, uint32_t count);
+    bool SixByteModeCommands() const;
+    std::vector<uint8_t> ModeHeader(size_t blockDescriptorLength) const;
     DiscStatus ModeSelect(std::span<const uint8_t> parameters, bool pageFormat);
     DiscStatus ModeSense(uint8_t page, bool withBlockDescriptor, std::span<uint8_t> reply);
+    // MODE SENSE of one page, made ready to be sent back with MODE SELECT.
+    DiscStatus ModeSenseForSelect(uint8_t page, bool withBlockDescriptor,
+                                  std::vector<uint8_t>& list, size_t& pageAt);
     DiscStatus SendSpeedPage(uint8_t page, uint8_t length, uint8_t at, uint8_t value,
                              bool blockDescriptor);
     DiscStatus ApplyVendorSpeed(uint8_t speedIndex);

@@ -2,13 +2,16 @@
 // would see it: the first time an item view in a visible window paints with at least
 // TUNOVEX_PROBE_ROWS rows, it writes "shown rows=N" to the file descriptor TUNOVEX_PROBE_FD.
 // Then it presses the buttons named in TUNOVEX_PROBE_CLICK (texts separated by ';') and closes
-// the window, as a user would. The startup benchmark and the package test drive installed and
-// reference programs with it; nothing of it is linked into the product.
+// the window, as a user would. A modal window that a press opens (a message box) is reported
+// as "modal TEXT" and closed, so the program never waits for an answer nobody gives. The startup
+// benchmark and the package test drive installed and reference programs with it; nothing of it is
+// linked into the product.
 #include <unistd.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -62,6 +65,8 @@ private:
             bool found = false;
             for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
                 if (button->text() == text && button->isVisible() && button->isEnabled()) {
+                    // Runs inside the modal window's own event loop, if the press opens one.
+                    QTimer::singleShot(200, [] { CloseModal(); });
                     button->click();
                     found = true;
                     break;
@@ -70,6 +75,21 @@ private:
             Report((found ? "clicked " : "no button ") + text.toStdString());
         }
         window->close();
+    }
+
+    static void CloseModal() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) {
+            return;
+        }
+        QString text = modal->windowTitle();
+        for (const QLabel* label : modal->findChildren<QLabel*>()) {
+            if (!label->text().isEmpty()) {
+                text += u' ' + label->text();
+            }
+        }
+        Report("modal " + text.toStdString());
+        modal->close();
     }
 
     int rows_;

@@ -14,6 +14,7 @@ packages=(
     mpg123 id3v2
     libmpg123-dev qt6-multimedia-dev ffmpeg
     xvfb xauth
+    qt6-svg-dev desktop-file-utils appstream dpkg-dev groff-base
 )
 
 missing=()

@@ -15,6 +15,8 @@ int main(int argc, char* argv[]) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }
     QApplication application(argc, argv);
+    // Desktops match the window to its menu entry (and icon) by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.tunovex.Tunovex"));
     // The settings' application name is the executable's base name, as Qt takes it by default.
     tunovex::QtSettingsStore settings(QCoreApplication::applicationName());
     tunovex::QtPrompt prompt;

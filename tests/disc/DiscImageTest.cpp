@@ -220,7 +220,9 @@ TEST(MsfTest, ConversionsBothWays) {
                                            {-150, {0, 0, 0}},
                                            {13350, {3, 0, 0}},
                                            {-151, {99, 59, 74}},
-                                           {-1000, {99, 48, 50}}}) {
+                                           {-1000, {99, 48, 50}},
+                                           {404849, {89, 59, 74}},
+                                           {-45150, {90, 0, 0}}}) {
         const Msf msf = LbaToMsf(row.lba);
         EXPECT_EQ(msf.minute, row.msf.minute) << row.lba;
         EXPECT_EQ(msf.second, row.msf.second) << row.lba;

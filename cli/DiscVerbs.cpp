@@ -158,6 +158,9 @@ int RunDrivesVerb(const Arguments& args, CliStreams& io) {
     } catch (const DiscError& error) {
         return Failed(error, io);
     }
+    if (!disc.library().traceStatus().ok()) {
+        io.err << "tunovex-cli: " << disc.library().traceStatus().message() << '\n';
+    }
     const std::vector<DiscDrive*> drives = disc.library().Drives();
     for (const DiscDrive* drive : drives) {
         const ScsiAddress& a = drive->address();

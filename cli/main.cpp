@@ -32,6 +32,9 @@ constexpr Verb kVerbs[] = {
     {"order-address", tunovex::cli::RunOrderAddressVerb, "order-address [--server URL] SONGNO..."},
     {"render", tunovex::cli::RunRenderVerb,
      "render SONG [--at SECONDS] OUT.png | render SONG --frames DIR [--fps N]"},
+    {"job", tunovex::cli::RunJobVerb,
+     "job SOURCE TARGET [--no-index] [--titles-from-names] [--overwrite yes|no|all] "
+     "[--bitrate BPS] [--sync N] [--drive N] [-- NAME...]"},
 };
 
 int PrintUsage(std::ostream& err) {

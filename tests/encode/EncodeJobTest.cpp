@@ -5,48 +5,13 @@
 #include <filesystem>
 
 #include "core/TagBlock.h"
-#include "encode/CdgFileConverter.h"
-#include "encode/GraphicsFile.h"
-#include "encode/SubcodeConverter.h"
 #include "tests/encode/JobFixture.h"
-#include "tests/support/RecordingSplitProgress.h"
 #include "tests/support/SubcodeFixture.h"
 
 namespace tunovex::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sector after sector of graphics: a memory preset, a tile block, a pack that is no graphics
-// and a border preset, told apart by `seed`.
-std::string GraphicsSubcode(int sectors, int seed) {
-    std::string subcode;
-    for (int s = 0; s < sectors; ++s) {
-        const auto value = static_cast<uint8_t>((s + seed) & 0x0F);
-        subcode += MakeBlock(MakePack(0x09, 1, {value, 0}),
-                             MakePack(0x09, 6, {1, 2, value, static_cast<uint8_t>(s & 0x1F)}),
-                             EmptyPack(), MakePack(0x09, 2, {value}));
-    }
-    return subcode;
-}
-
-std::string Mp3Bytes(const std::string& title, const std::string& singer) {
-    std::string audio(3000, '\x55');
-    audio[0] = '\xFF';
-    audio[1] = '\xFB';
-    return WithTag(audio, title, singer);
-}
-
-// The graphics file a ".cdg" gives, made beside it in `scratch`.
-std::string GraphicsOf(const std::string& cdgPath, const TempDir& scratch) {
-    RecordingSplitProgress progress;
-    ScriptedPrompt quiet;
-    SubcodeConverter converter([] { return 0; });
-    const std::string records = scratch.File(fs::path(cdgPath).stem().string() + ".rw");
-    EXPECT_TRUE(CdgFileConverter(converter, progress, quiet).ConvertCdgFile(cdgPath, records).ok());
-    EXPECT_TRUE(WriteGraphicsFile(records).ok());
-    return ReadFile(GraphicsFilePath(records));
-}
 
 class EncodeJobTest : public JobFixture {
 protected:

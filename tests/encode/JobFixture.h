@@ -14,14 +14,19 @@
 #include "core/SongRowModel.h"
 #include "encode/BlockCodec.h"
 #include "encode/BlockingEventQueue.h"
+#include "encode/CdgFileConverter.h"
 #include "encode/DiscSettings.h"
 #include "encode/EncodeJob.h"
+#include "encode/GraphicsFile.h"
 #include "encode/LoadMp3Encoder.h"
 #include "encode/RawSector.h"
+#include "encode/SubcodeConverter.h"
 #include "tests/support/FakeDiscCapture.h"
 #include "tests/support/FakeShell.h"
 #include "tests/support/RecordingJobView.h"
+#include "tests/support/RecordingSplitProgress.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/SubcodeFixture.h"
 #include "tests/support/TempDir.h"
 #include "ui/SongPane.h"
 #include "ui/SongPaneJobPanes.h"
@@ -36,6 +41,42 @@ inline std::string WithTag(const std::string& bytes, const std::string& title,
     std::memcpy(block.data() + 3, title.data(), std::min<size_t>(title.size(), 30));
     std::memcpy(block.data() + 33, singer.data(), std::min<size_t>(singer.size(), 30));
     return bytes + block;
+}
+
+// Sector after sector of graphics: a memory preset, a tile block, a pack that is no graphics
+// and a border preset, told apart by `seed`.
+inline std::string GraphicsBlock(int sector, int seed) {
+    const auto value = static_cast<uint8_t>((sector + seed) & 0x0F);
+    return MakeBlock(MakePack(0x09, 1, {value, 0}),
+                     MakePack(0x09, 6, {1, 2, value, static_cast<uint8_t>(sector & 0x1F)}),
+                     EmptyPack(), MakePack(0x09, 2, {value}));
+}
+
+inline std::string GraphicsSubcode(int sectors, int seed) {
+    std::string subcode;
+    for (int s = 0; s < sectors; ++s) {
+        subcode += GraphicsBlock(s, seed);
+    }
+    return subcode;
+}
+
+inline std::string Mp3Bytes(const std::string& title, const std::string& singer) {
+    std::string audio(3000, '\x55');
+    audio[0] = '\xFF';
+    audio[1] = '\xFB';
+    return WithTag(audio, title, singer);
+}
+
+// The graphics file a ".cdg" gives, made beside it in `scratch`.
+inline std::string GraphicsOf(const std::string& cdgPath, const TempDir& scratch) {
+    RecordingSplitProgress progress;
+    ScriptedPrompt quiet;
+    SubcodeConverter converter([] { return 0; });
+    const std::string records =
+        scratch.File(std::filesystem::path(cdgPath).stem().string() + ".rw");
+    EXPECT_TRUE(CdgFileConverter(converter, progress, quiet).ConvertCdgFile(cdgPath, records).ok());
+    EXPECT_TRUE(WriteGraphicsFile(records).ok());
+    return ReadFile(GraphicsFilePath(records));
 }
 
 // A job over two real folders, the encoder over libmp3lame, a capture session without a drive,

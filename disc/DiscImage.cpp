@@ -90,6 +90,13 @@ const ImageTrack* DiscImage::TrackAt(int32_t lba) const {
     return nullptr;
 }
 
+int32_t DiscImage::TrackEnd(const ImageTrack& track) const {
+    const std::vector<ImageTrack>& tracks = description_.tracks;
+    const size_t k = static_cast<size_t>(&track - tracks.data());
+    const bool lastOfSession = k + 1 == tracks.size() || tracks[k + 1].session != track.session;
+    return lastOfSession ? SessionOf(track).leadOut : tracks[k + 1].start;
+}
+
 const ImageTrack* DiscImage::FindTrack(int number) const {
     for (const ImageTrack& track : description_.tracks) {
         if (track.number == number) {
@@ -113,14 +120,35 @@ const ImageTrack& DiscImage::FirstTrackOf(const ImageSession& session) const {
 }
 
 bool DiscImage::ReadSector(int32_t lba, std::span<uint8_t, kImageSectorSize> sector) const {
+    return ReadSectors(lba, 1, sector);
+}
+
+bool DiscImage::ReadSectors(int32_t lba, uint32_t count, std::span<uint8_t> sectors) const {
+    const size_t bytes = size_t{count} * kImageSectorSize;
+    if (sectors.size() < bytes) {
+        return false;
+    }
     int64_t index = 0;
     for (const ImageSession& session : description_.sessions) {
         const int32_t first = FirstTrackOf(session).start;
         if (lba >= first && lba < session.leadOut) {
+            if (static_cast<int64_t>(lba) + count > session.leadOut) {
+                return false;
+            }
             index += lba - first;
-            const auto offset = static_cast<off_t>(index * static_cast<int64_t>(kImageSectorSize));
-            return ::pread(fd_, sector.data(), sector.size(), offset) ==
-                   static_cast<ssize_t>(sector.size());
+            auto offset = static_cast<off_t>(index * static_cast<int64_t>(kImageSectorSize));
+            for (size_t done = 0; done < bytes;) {
+                const ssize_t got = ::pread(fd_, sectors.data() + done, bytes - done, offset);
+                if (got <= 0) {
+                    if (got < 0 && errno == EINTR) {
+                        continue;
+                    }
+                    return false;
+                }
+                done += static_cast<size_t>(got);
+                offset += got;
+            }
+            return true;
         }
         index += session.leadOut - first;
     }

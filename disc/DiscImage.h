@@ -34,10 +34,15 @@ public:
     // lead-out); nullptr between sessions and outside the disc.
     const ImageTrack* TrackAt(int32_t lba) const;
     const ImageTrack* FindTrack(int number) const;
+    // Where the track's area ends: the next track's start, or its session's lead-out.
+    int32_t TrackEnd(const ImageTrack& track) const;
     const ImageSession& SessionOf(const ImageTrack& track) const;
     const ImageTrack& FirstTrackOf(const ImageSession& session) const;
     // False for an LBA outside every track area or a file that cannot be read.
     bool ReadSector(int32_t lba, std::span<uint8_t, kImageSectorSize> sector) const;
+    // Sectors that follow one another inside one session, in one read; false when they do not
+    // or the file cannot be read.
+    bool ReadSectors(int32_t lba, uint32_t count, std::span<uint8_t> sectors) const;
 
 private:
     DiscImage() = default;

@@ -153,6 +153,8 @@ Status ParseLine(std::string_view key, std::string_view rest, DiscImageDescripti
                 "[isrc CODE]");
         }
         d.tracks.push_back(track);
+    } else if (key == "quirk") {
+        return AddDriveQuirk(rest, d.quirks);
     } else if (key == "fault") {
         return AddFaultRule(rest, d.faults);
     } else {
@@ -300,6 +302,9 @@ std::string FormatDiscImageDescription(const DiscImageDescription& d) {
             out << " isrc " << t.isrc;
         }
         out << '\n';
+    }
+    for (const std::string& quirk : DriveQuirkTexts(d.quirks)) {
+        out << "quirk " << quirk << '\n';
     }
     for (const std::string& fault : FaultRuleTexts(d.faults)) {
         out << "fault " << fault << '\n';

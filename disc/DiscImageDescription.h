@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Status.h"
+#include "disc/DriveQuirks.h"
 #include "disc/FaultRules.h"
 #include "disc/ScsiTypes.h"
 
@@ -47,6 +48,7 @@ struct DiscImageDescription {
     std::string cdTextFile;
     std::vector<ImageSession> sessions;
     std::vector<ImageTrack> tracks;
+    DriveQuirks quirks;
     FaultRules faults;
 };
 

@@ -55,9 +55,23 @@ Status AddFaultRule(std::string_view text, FaultRules& rules) {
         rules.adapterStatus = status;
         return Status::Success();
     }
+    if (name == "check") {
+        std::array<uint8_t, 3> bytes{};
+        const bool shaped = value.size() == 8 && value[2] == '/' && value[5] == '/';
+        for (size_t k = 0; shaped && k < 3; ++k) {
+            if (!ParseNumber(value.substr(k * 3, 2), bytes[k], 16)) {
+                return Invalid(text, "give KK/AA/QQ in hexadecimal");
+            }
+        }
+        if (!hasValue || !shaped) {
+            return Invalid(text, "give KK/AA/QQ in hexadecimal");
+        }
+        rules.check = bytes;
+        return Status::Success();
+    }
     return Invalid(text,
                    "known rules are no-disc, becoming-ready=N, busy=N, unit-attention, "
-                   "medium-error=LBA, hang=LBA, no-subcode, adapter-status=HH");
+                   "medium-error=LBA, hang=LBA, no-subcode, adapter-status=HH, check=KK/AA/QQ");
 }
 
 std::vector<std::string> FaultRuleTexts(const FaultRules& rules) {
@@ -87,6 +101,12 @@ std::vector<std::string> FaultRuleTexts(const FaultRules& rules) {
         char hex[3];
         std::snprintf(hex, sizeof hex, "%02X", *rules.adapterStatus);
         texts.push_back(std::string("adapter-status=") + hex);
+    }
+    if (rules.check) {
+        char bytes[9];
+        std::snprintf(bytes, sizeof bytes, "%02X/%02X/%02X", (*rules.check)[0], (*rules.check)[1],
+                      (*rules.check)[2]);
+        texts.push_back(std::string("check=") + bytes);
     }
     return texts;
 }

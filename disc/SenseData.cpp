@@ -16,7 +16,7 @@ constexpr uint8_t kFixedAdditionalLength = 10;  // 18 bytes in all
 std::array<uint8_t, kSenseAreaSize> SenseData::Bytes() const {
     std::array<uint8_t, kSenseAreaSize> bytes{};
     bytes[0] = kFixedCurrent;
-    bytes[2] = key & 0x0F;
+    bytes[2] = static_cast<uint8_t>((key & 0x0F) | (flags & 0xF0));
     if (information) {
         bytes[0] |= kValidBit;
         bytes[3] = static_cast<uint8_t>(*information >> 24);

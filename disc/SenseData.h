@@ -26,6 +26,7 @@ struct SenseData {
     // Sense-key specific field pointer: the CDB (or parameter list) byte that is wrong.
     std::optional<uint16_t> fieldPointer;
     bool pointerInCdb = true;
+    uint8_t flags = 0;  // filemark, end-of-medium and length bits (4-7) of byte 2
 
     std::array<uint8_t, kSenseAreaSize> Bytes() const;
 };

@@ -22,6 +22,8 @@ struct SimDriveState {
     uint8_t readRetries = 0x10;                           // page 01h byte 3
     uint8_t inactivityTimer = 0;                          // page 0Dh byte 3, low 4 bits
     std::map<uint8_t, std::vector<uint8_t>> vendorPages;  // page code -> bytes after the length
+    int32_t vendorReadLba = 0;                            // where the vendor read E4h goes on
+    std::vector<uint8_t> readScratch;                     // sectors on their way from the image
 
     // NOT READY when the medium cannot be used (no disc, tray open, still becoming ready; each
     // such answer counts as one poll); nullopt when it is ready.

@@ -19,6 +19,9 @@ struct SimReply {
     std::optional<uint8_t> adapterStatus;
     std::optional<uint8_t> requestStatus;  // refused before it reached the drive proper
     size_t consumed = 0;                   // data-out bytes the drive took
+    // Reads put their bytes straight into the caller's buffer: how many are there.
+    bool placedInBuffer = false;
+    size_t placed = 0;
 
     static SimReply Check(uint8_t key, uint8_t asc, uint8_t ascq) {
         SimReply reply;

@@ -21,18 +21,23 @@ enum Opcode : uint8_t {
     kReadToc = 0x43,
     kModeSelect10 = 0x55,
     kModeSense10 = 0x5A,
+    kSeek10 = 0x2B,
     kSetCdSpeed = 0xBB,
     kReadCd = 0xBE,
     kReadCdda = 0xD8,
+    kVendorRead = 0xE4,
 };
 
 constexpr size_t kInquiryLength = 36;
 constexpr size_t kHistoryLimit = 100000;
 
 // The CDB length of a command the drive knows, 0 for one it does not.
-size_t CdbLength(uint8_t opcode, CommandSet set) {
+size_t CdbLength(uint8_t opcode, CommandSet set, const DriveQuirks& quirks) {
     const bool mmc = set == CommandSet::Mmc;
     switch (opcode) {
+        case kSeek10:
+        case kVendorRead:
+            return quirks.vendorRead ? 10 : 0;
         case kTestUnitReady:
         case kInquiry:
         case kStartStopUnit:
@@ -103,6 +108,13 @@ std::optional<SimReply> SimulatedDrive::Faults(uint8_t opcode) {
         faults.unitAttention = false;
         return SimReply::Check(SenseKey::kUnitAttention, 0x28, 0x00);
     }
+    if (faults.check) {
+        const std::array<uint8_t, 3> check = *faults.check;
+        faults.check.reset();
+        SimReply reply = SimReply::Check(check[0] & 0x0F, check[1], check[2]);
+        reply.sense->flags = check[0] & 0xF0;
+        return reply;
+    }
     return std::nullopt;
 }
 
@@ -115,18 +127,22 @@ SimReply SimulatedDrive::Dispatch(const ScsiCommand& command) {
     if (std::optional<SimReply> fault = Faults(opcode)) {
         return *fault;
     }
-    const size_t length = CdbLength(opcode, image_->description().commandSet);
+    const size_t length =
+        CdbLength(opcode, image_->description().commandSet, image_->description().quirks);
     if (length == 0) {
         return SimReply::Check(SenseKey::kIllegalRequest, 0x20, 0x00);
     }
     CdbFields fields(cdb);
-    fields.Require(cdb.size() == length, 0)
-        .Require((fields.Byte(1) >> 5) == address_.lun, 1)
+    fields
+        .Require(cdb.size() == length, 0)
+        // The vendor read's byte 1 is part of its transfer length.
+        .Require(opcode == kVendorRead || (fields.Byte(1) >> 5) == address_.lun, 1)
         .Clear(length - 1, opcode == kReadToc ? 0x3F : 0xFF);
     if (!fields.ok()) {
         return fields.failure();
     }
-    const size_t bufferSize = command.direction == DataDirection::In ? command.buffer.size() : 0;
+    const std::span<uint8_t> out =
+        command.direction == DataDirection::In ? command.buffer : std::span<uint8_t>();
     SimTocCommands toc(*image_, state_);
     SimReadCommands reads(*image_, state_);
     SimModeCommands modes(*image_, state_);
@@ -142,11 +158,15 @@ SimReply SimulatedDrive::Dispatch(const ScsiCommand& command) {
         case kReadSubchannel:
             return toc.ReadSubchannel(cdb);
         case kReadCd:
-            return reads.ReadCd(cdb, bufferSize);
+            return reads.ReadCd(cdb, out);
         case kRead10:
-            return reads.Read10(cdb, bufferSize);
+            return reads.Read10(cdb, out);
         case kReadCdda:
-            return reads.ReadCdda(cdb, bufferSize);
+            return reads.ReadCdda(cdb, out);
+        case kSeek10:
+            return reads.Seek10(cdb);
+        case kVendorRead:
+            return reads.VendorRead(cdb, out);
         case kModeSense6:
         case kModeSense10:
             return modes.ModeSense(cdb);
@@ -259,6 +279,15 @@ ScsiResult SimulatedDrive::Finish(const ScsiCommand& command, const SimReply& re
     if ((!reply.data.empty() || reply.overrun) && command.direction != DataDirection::In) {
         result.requestStatus = RequestStatus::kInvalidRequestBlock;  // data-in sent otherwise
         result.residual = command.buffer.size();
+        return result;
+    }
+    if (reply.placedInBuffer) {
+        result.transferred = reply.placed;
+        result.residual = command.buffer.size() - reply.placed;
+        if (reply.overrun) {
+            result.requestStatus = RequestStatus::kError;
+            result.adapterStatus = AdapterStatus::kDataOverrun;
+        }
         return result;
     }
     if (command.direction == DataDirection::Out) {

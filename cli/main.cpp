@@ -32,6 +32,8 @@ constexpr Verb kVerbs[] = {
     {"order-address", tunovex::cli::RunOrderAddressVerb, "order-address [--server URL] SONGNO..."},
     {"render", tunovex::cli::RunRenderVerb,
      "render SONG [--at SECONDS] OUT.png | render SONG --frames DIR [--fps N]"},
+    {"capture", tunovex::cli::RunCaptureVerb,
+     "capture [--drive N] [--speed INDEX] [--sync N] TRACK WAV [RW]"},
 };
 
 int PrintUsage(std::ostream& err) {

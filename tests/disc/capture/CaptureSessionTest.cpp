@@ -370,6 +370,17 @@ TEST(CaptureSessionTest, CdTextFillsTheDiscSettings) {
     EXPECT_EQ(rig.settings.cdText[1].title, "FIRST SONG");
 }
 
+TEST(CaptureSessionTest, CdTextThatCannotBeParsedIsPrintedAndLeavesNoFlag) {
+    std::vector<uint8_t> packs = FixtureCdText();
+    packs[18] = 0x20;  // the second pack: an unknown type, so its CRC fails too
+    CaptureRig rig({PlainAudioDisc()}, packs);
+    rig.settings.cdTextFlag = 5;
+    rig.session->Start();
+    ASSERT_NE(rig.session->OpenDisc(), nullptr);
+    EXPECT_EQ(rig.settings.cdTextFlag, 0);
+    EXPECT_EQ(rig.errors.str(), "\nError: CD-TEXT file is invalid or corrupt\n");
+}
+
 TEST(CaptureSessionTest, EjectAndLoadMoveTheTrayAndANotReadyDriveKeepsTheOldTable) {
     CaptureRig rig({OneTrackDisc(30)});
     rig.session->Start();

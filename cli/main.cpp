@@ -32,6 +32,10 @@ constexpr Verb kVerbs[] = {
     {"order-address", tunovex::cli::RunOrderAddressVerb, "order-address [--server URL] SONGNO..."},
     {"render", tunovex::cli::RunRenderVerb,
      "render SONG [--at SECONDS] OUT.png | render SONG --frames DIR [--fps N]"},
+    {"drives", tunovex::cli::RunDrivesVerb, "drives [--trace]"},
+    {"toc", tunovex::cli::RunTocVerb, "toc [--drive N] [--modes] [--codes] [--cdtext]"},
+    {"read-sectors", tunovex::cli::RunReadSectorsVerb,
+     "read-sectors [--drive N] LBA COUNT SIZE OUT"},
     {"capture", tunovex::cli::RunCaptureVerb,
      "capture [--drive N] [--speed INDEX] [--sync N] TRACK WAV [RW]"},
 };

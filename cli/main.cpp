@@ -39,6 +39,8 @@ constexpr Verb kVerbs[] = {
     {"job", tunovex::cli::RunJobVerb,
      "job SOURCE TARGET [--no-index] [--titles-from-names] [--overwrite yes|no|all] "
      "[--bitrate BPS] [--sync N] [--drive N] [-- NAME...]"},
+    {"capture", tunovex::cli::RunCaptureVerb,
+     "capture [--drive N] [--speed INDEX] [--sync N] TRACK WAV [RW]"},
 };
 
 int PrintUsage(std::ostream& err) {

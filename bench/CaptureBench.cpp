@@ -1,0 +1,188 @@
+// Captures a 10-minute track with R-W sub-code from a simulated drive into a WAV file and a
+// record stream file, and copies the image's bytes of that track with `cp`, best of several
+// alternating runs each. Last line: ratio = capture time / cp time.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/MessagePump.h"
+#include "core/Prompt.h"
+#include "disc/DiscImageDescription.h"
+#include "disc/ScsiManagerLoader.h"
+#include "disc/SimulatedScsiManager.h"
+#include "disc/capture/CCaptureSession.h"
+#include "disc/capture/CaptureOwner.h"
+#include "disc/capture/DiscSettingSlots.h"
+#include "encode/OutputFile.h"
+#include "encode/RawSector.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+constexpr int32_t kSectors = 10 * 60 * tunovex::kSectorsPerSecond;  // 45000, 110 MB
+constexpr int kRuns = 3;
+
+// Waits of the library (loading the disc) pass at once; they are not what is measured.
+class InstantClock : public tunovex::Clock {
+public:
+    uint64_t NowMs() override { return now_; }
+    void SleepMs(uint32_t milliseconds) override { now_ += milliseconds; }
+
+private:
+    uint64_t now_ = 0;
+};
+
+class QuietOwner : public tunovex::CaptureOwner,
+                   public tunovex::Prompt,
+                   public tunovex::MessagePump {
+public:
+    void ShowFileName(const std::string&) override {}
+    void ShowStatus(const std::string&) override {}
+    void SetFileProgress(int) override {}
+    bool StopRequested() const override { return false; }
+    void ClearStopRequest() override {}
+    tunovex::OutputFile* AudioFile() override { return &audio; }
+    tunovex::OutputFile* RecordFile() override { return &records; }
+    int CurrentSong() const override { return 0; }
+    int SongCount() const override { return 1; }
+    tunovex::PromptAnswer Ask(const tunovex::PromptRequest& request) override {
+        std::fprintf(stderr, "%s\n", request.text.c_str());
+        std::exit(1);
+    }
+    std::optional<std::string> ChooseOpenFile(const tunovex::FileChoiceRequest&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> ChooseSaveFile(const tunovex::FileChoiceRequest&) override {
+        return std::nullopt;
+    }
+    void Pump() override {}
+
+    tunovex::OutputFile audio;
+    tunovex::OutputFile records;
+};
+
+// Sub-code as a CD+G disc has it: mostly tile blocks, some presets and colour tables, some
+// packs that are not graphics.
+void FillSubcode(uint8_t* block, uint32_t sector, uint32_t& noise) {
+    static constexpr uint8_t kInstructions[] = {6, 38, 6, 38, 1, 2, 30, 31, 20, 28, 0, 6};
+    for (uint32_t pack = 0; pack < 4; ++pack) {
+        uint8_t* p = block + pack * 24;
+        const uint8_t instruction = kInstructions[(sector * 4 + pack) % sizeof kInstructions];
+        p[0] = instruction == 0 ? 0 : 0x09;
+        p[1] = instruction;
+        for (int i = 2; i < 24; ++i) {
+            noise = noise * 1664525u + 1013904223u;
+            p[i] = static_cast<uint8_t>((noise >> 24) & 0x3F);
+        }
+    }
+}
+
+std::string WriteImage(const std::string& dir) {
+    tunovex::DiscImageDescription description;
+    description.dataFile = "track.img";
+    description.sessions = {{1, kSectors}};
+    description.tracks = {{1, 1, 0x0, 0, tunovex::TrackMode::Audio, ""}};
+    std::ofstream(dir + "/track.disc") << tunovex::FormatDiscImageDescription(description);
+    std::vector<uint8_t> data(size_t{kSectors} * tunovex::kRawSectorSize);
+    uint32_t noise = 99;
+    for (int32_t s = 0; s < kSectors; ++s) {
+        uint8_t* sector = data.data() + size_t(s) * tunovex::kRawSectorSize;
+        for (size_t i = 0; i < tunovex::kSectorAudioSize; ++i) {
+            sector[i] = static_cast<uint8_t>(s * 31 + static_cast<int32_t>(i) * 7);
+        }
+        FillSubcode(sector + tunovex::kSectorAudioSize, static_cast<uint32_t>(s), noise);
+    }
+    std::ofstream(dir + "/track.img", std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()),
+               static_cast<std::streamsize>(data.size()));
+    return dir + "/track.img";
+}
+
+double Seconds(SteadyClock::time_point start) {
+    return std::chrono::duration<double>(SteadyClock::now() - start).count();
+}
+
+double Capture(tunovex::CCaptureSession& session, QuietOwner& owner, const std::string& dir) {
+    const auto start = SteadyClock::now();
+    if (!owner.audio.Create(dir + "/track.wav").ok() ||
+        !owner.records.Create(dir + "/track.rw").ok() || session.CaptureTrack(0) != 1 ||
+        !owner.audio.Commit().ok() || !owner.records.Commit().ok()) {
+        std::fprintf(stderr, "the capture failed\n");
+        std::exit(1);
+    }
+    return Seconds(start);
+}
+
+double Copy(const std::string& image, const std::string& dir) {
+    const std::string target = dir + "/copy.img";
+    std::filesystem::remove(target);
+    const auto start = SteadyClock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execlp("cp", "cp", image.c_str(), target.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const double seconds = Seconds(start);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "the cp command failed\n");
+        std::exit(1);
+    }
+    return seconds;
+}
+
+}  // namespace
+
+int main() {
+    const std::filesystem::path dirPath = std::filesystem::temp_directory_path() /
+                                          ("tunovex-bench-capture-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dirPath);
+    const std::string dir = dirPath.string();
+    const std::string image = WriteImage(dir);
+
+    InstantClock clock;
+    tunovex::SimulatedScsiManager manager(dir, clock, std::cerr);
+    tunovex::GivenScsiManagerLoader loader(&manager);
+    QuietOwner owner;
+    tunovex::DiscSettingSlots settings;
+    std::vector<uint8_t> buffer(tunovex::kSectorBufferSize);
+    tunovex::CCaptureSession session(
+        tunovex::CaptureSessionServices{loader, clock, tunovex::DiscLibraryPaths{dir, {}}, owner,
+                                        settings, owner, owner, std::cerr});
+    session.SetCaptureBuffer(buffer);
+    session.Start();
+    const tunovex::DiscToc* toc = session.OpenDisc();
+    if (toc == nullptr || toc->trackCount != 1 || !session.subcodeCapable()) {
+        std::fprintf(stderr, "the simulated disc could not be opened\n");
+        return 1;
+    }
+
+    double ours = 1e9;
+    double cp = 1e9;
+    for (int run = 0; run < kRuns; ++run) {
+        ours = std::min(ours, Capture(session, owner, dir));
+        cp = std::min(cp, Copy(image, dir));
+    }
+    const auto wavSize = std::filesystem::file_size(dir + "/track.wav");
+    const auto rwSize = std::filesystem::file_size(dir + "/track.rw");
+    session.Shutdown();
+    std::filesystem::remove_all(dirPath);
+
+    std::printf("track: %d sectors (%.1f MB with sub-code), best of %d\n", kSectors,
+                double(kSectors) * tunovex::kRawSectorSize / 1e6, kRuns);
+    std::printf("capture: %.3f s (WAV %ju bytes, record stream %ju bytes)\n", ours,
+                static_cast<uintmax_t>(wavSize), static_cast<uintmax_t>(rwSize));
+    std::printf("cp:      %.3f s\n", cp);
+    std::printf("ratio=%.3f\n", ours / cp);
+    return 0;
+}

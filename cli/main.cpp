@@ -36,6 +36,9 @@ constexpr Verb kVerbs[] = {
     {"toc", tunovex::cli::RunTocVerb, "toc [--drive N] [--modes] [--codes] [--cdtext]"},
     {"read-sectors", tunovex::cli::RunReadSectorsVerb,
      "read-sectors [--drive N] LBA COUNT SIZE OUT"},
+    {"job", tunovex::cli::RunJobVerb,
+     "job SOURCE TARGET [--no-index] [--titles-from-names] [--overwrite yes|no|all] "
+     "[--bitrate BPS] [--sync N] [--drive N] [-- NAME...]"},
 };
 
 int PrintUsage(std::ostream& err) {

@@ -14,6 +14,7 @@ packages=(
     mpg123 id3v2
     libmpg123-dev qt6-multimedia-dev ffmpeg
     xvfb xauth
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()

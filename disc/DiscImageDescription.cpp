@@ -224,7 +224,8 @@ Status CheckDiscLayout(const DiscImageDescription& d) {
             return Problem(name + ": tracks are numbered on by one, 1 to 99");
         }
         const int previousSession = k == 0 ? 0 : d.tracks[k - 1].session;
-        if (t.session != previousSession && t.session != previousSession + 1) {
+        // The first track opens session 1; every later one stays in its session or opens the next.
+        if ((k == 0 || t.session != previousSession) && t.session != previousSession + 1) {
             return Problem(name + ": sessions follow one another and none is empty");
         }
         if (t.session > static_cast<int>(d.sessions.size())) {

@@ -57,6 +57,10 @@ TEST(DiscImageDescriptionTest, BadDescriptionsSayWhatIsWrong) {
              {head + "session 1 leadout 20\ntrack 2 session 1 control 0 start 0 audio\n"
                      "track 4 session 1 control 0 start 5 audio\n",
               "track 4: tracks are numbered on by one"},
+             {head + "session 1 leadout 20\ntrack 1 session 0 control 0 start 0 audio\n",
+              "track 1: sessions follow one another"},
+             {head + "session 1 leadout 20\ntrack 1 session -3 control 0 start 0 audio\n",
+              "track 1: sessions follow one another"},
              {head + "session 1 leadout 20\ntrack 1 session 1 control 0 start 20 audio\n",
               "track 1: starts out of order"},
              {head + "session 1 leadout 20\ntrack 1 session 1 control 4 start 0 audio\n",

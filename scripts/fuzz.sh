@@ -35,6 +35,15 @@ else
 fi
 
 export UBSAN_OPTIONS="print_stacktrace=1:${UBSAN_OPTIONS:-}"
+# The targets' scratch folders: on a RAM file system when there is one, removed afterwards even
+# when a target stopped at a finding.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    TUNOVEX_FUZZ_TMP="$(mktemp -d /dev/shm/tunovex-fuzz-run.XXXXXX)"
+else
+    TUNOVEX_FUZZ_TMP="$(mktemp -d)"
+fi
+export TUNOVEX_FUZZ_TMP
+trap 'rm -rf "$TUNOVEX_FUZZ_TMP"' EXIT
 failed=()
 summary=()
 for name in "${targets[@]}"; do

@@ -15,6 +15,7 @@ packages=(
     libmpg123-dev qt6-multimedia-dev ffmpeg
     xvfb xauth
     qt6-svg-dev desktop-file-utils appstream dpkg-dev groff-base
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()

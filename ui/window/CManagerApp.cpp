@@ -12,7 +12,7 @@ CManagerApp::~CManagerApp() = default;
 int CManagerApp::Run() {
     services_.settings.SetString(kSettingsSection, "version", kVersion);
     CManagerDlg dialog({services_.settings, services_.prompt, services_.paths, log_,
-                        services_.encoderFactory, services_.defaultFolder});
+                        services_.encoderFactory, services_.defaultFolder, services_.engineView});
     if (!dialog.Initialize()) {
         return 1;
     }

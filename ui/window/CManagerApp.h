@@ -19,6 +19,7 @@ struct AppServices {
     ProgramPaths paths;
     Mp3EncoderFactory encoderFactory;
     std::string defaultFolder;
+    bool engineView = false;  // the engine's controls for this run, whatever the settings say
 };
 
 // The application: stamps the settings with the version, runs the main window as a modal dialog

@@ -41,6 +41,10 @@ constexpr int kSourceComboId = 1005;
 constexpr int kTargetComboId = 1006;
 constexpr int kLabelGap = 6;  // between the ZokaFile box and the summary
 
+// What the engine view shows besides the source pane (1000).
+constexpr int kEngineControls[] = {1003, 1005, 1027, 1028, 1015, 1069,
+                                   1009, 1011, 1012, 1021, 1049};
+
 QWidget* ControlById(QWidget* window, int id) {
     for (QWidget* child : window->findChildren<QWidget*>()) {
         if (child->property("controlId").toInt() == id) {
@@ -89,8 +93,16 @@ CManagerDlg::CManagerDlg(const MainWindowServices& services, QWidget* parent)
       services_(services),
       ui_(std::make_unique<Ui::MainWindow>()),
       shell_(std::make_unique<QtShell>()),
-      codePage_(services.settings.GetString(kSettingsSection, "CodePage", CodePage::kDefaultName)) {
+      codePage_(services.settings.GetString(kSettingsSection, "CodePage", CodePage::kDefaultName)),
+      engineView_(services.engineView ||
+                  services.settings.GetInt(kSettingsSection, "EngineView", 0) != 0) {
     ui_->setupUi(this);
+    if (engineView_) {
+        ui_->sourcePanePlaceholder->setVisible(true);
+        for (const int id : kEngineControls) {
+            ControlById(this, id)->setVisible(true);
+        }
+    }
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowIcon(Artwork::WindowIcon());
@@ -154,7 +166,7 @@ CSongFileList* CManagerDlg::MakePane(int which, QWidget* placeholder) {
                              ListPane(other);
                          }
                      },
-                     [this] { return activePane_; }});
+                     [this] { return activePane_; }, engineView_});
     list->SetPlayHandler([this](const std::string& song) {
         play::CPlayerWindow::Open(song, {codePage_, services_.prompt, {}}, this);
     });
@@ -265,6 +277,12 @@ bool CManagerDlg::Initialize() {
     }
 
     PlaceOnDesktop();
+    if (engineView_) {
+        activePane_ = kSourcePane;
+        ListPane(kSourcePane);
+        lists_[kSourcePane]->ShowSelectionSummary();
+        ShowFreeSpace(kSourcePane, panes_[kSourcePane]->directory());
+    }
     activePane_ = kTargetPane;
     ListPane(kTargetPane);
     // Also when the folder could not be listed: the summary then tells what the pane shows.
@@ -359,8 +377,8 @@ void CManagerDlg::ShowFreeSpace(int which, const std::string& path) {
 
 void CManagerDlg::ShowVolumeSpace(int which, const VolumeSpace& space) {
     volumes_[static_cast<size_t>(which)] = space;
-    if (which == kTargetPane) {
-        LayoutStatusLabels();
+    if (which == kTargetPane || engineView_) {
+        LayoutPaneLabels(which);
     } else {
         freeSpaceLabel(which)->setText(FreeSpaceLabelText(space));
     }
@@ -374,22 +392,37 @@ QString CManagerDlg::FreeSpaceLabelText(const VolumeSpace& space) {
 
 void CManagerDlg::ShowSummary(int which, const QString& text) {
     summaryTexts_[static_cast<size_t>(which)] = text;
-    if (which == kTargetPane) {
-        LayoutStatusLabels();
+    if (which == kTargetPane || engineView_) {
+        LayoutPaneLabels(which);
     } else {
         ui_->sourceInfoLabel->setText(text);
     }
 }
 
 void CManagerDlg::LayoutStatusLabels() {
-    QLabel& summary = *ui_->targetInfoLabel;
-    QLabel& freeSpace = *ui_->targetDiscInfoLabel;
-    const QString& summaryText = summaryTexts_[kTargetPane];
-    const VolumeSpace& volume = volumes_[kTargetPane];
+    LayoutPaneLabels(kTargetPane);
+    if (engineView_) {
+        LayoutPaneLabels(kSourcePane);
+    }
+}
+
+void CManagerDlg::LayoutPaneLabels(int which) {
+    QLabel& summary = which == kTargetPane ? *ui_->targetInfoLabel : *ui_->sourceInfoLabel;
+    QLabel& freeSpace = *freeSpaceLabel(which);
+    const QString& summaryText = summaryTexts_[static_cast<size_t>(which)];
+    const VolumeSpace& volume = volumes_[static_cast<size_t>(which)];
     const QString freeText = FreeSpaceLabelText(volume);
-    const int leftLimit = ui_->targetZokaFileBox->geometry().right() + 1 + kLabelGap;
-    const StatusLabelSlots fitted = FitStatusLabels(
-        width(), leftLimit, TextWidth(summary, summaryText), TextWidth(freeSpace, freeText));
+    const int summaryWidth = TextWidth(summary, summaryText);
+    const int freeWidth = TextWidth(freeSpace, freeText);
+    StatusLabelSlots fitted;
+    if (engineView_) {
+        // Each pane's labels share the width of its pane.
+        const QRect pane = lists_[static_cast<size_t>(which)]->geometry();
+        fitted = FitPaneStatusLabels(pane.left(), pane.right() + 1, summaryWidth, freeWidth);
+    } else {
+        const int leftLimit = ui_->targetZokaFileBox->geometry().right() + 1 + kLabelGap;
+        fitted = FitStatusLabels(width(), leftLimit, summaryWidth, freeWidth);
+    }
 
     const int summarySpare =
         TextWidth(summary, summaryText) - summary.fontMetrics().horizontalAdvance(summaryText);
@@ -503,7 +536,8 @@ void CManagerDlg::resizeEvent(QResizeEvent* event) {
 }
 
 void CManagerDlg::ApplyLayout() {
-    for (const ControlPlacement& placement : MainWindowLayout(width(), height())) {
+    for (const ControlPlacement& placement : engineView_ ? EngineWindowLayout(width(), height())
+                                                         : MainWindowLayout(width(), height())) {
         QWidget* control = ControlById(this, placement.id);
         if (control == nullptr) {
             continue;

@@ -39,10 +39,13 @@ struct MainWindowServices {
     AppLog& log;
     const Mp3EncoderFactory& encoderFactory;
     std::string defaultFolder;  // a pane folder that was never saved starts here
+    // The engine's controls for this run; "Settings"/"EngineView" not 0 shows them every run.
+    bool engineView = false;
 };
 
 // The main window, "Tunovex": the target pane with its folder box, the shop, help, log and
-// rename buttons, and the engine's controls created hidden but wired. It owns the engine's
+// rename buttons, and the engine's controls created hidden but wired; the engine view shows them
+// (the source pane beside the target pane, and the engine's buttons). It owns the engine's
 // hidden windows for the whole run; closing it runs the shutdown sequence.
 class CManagerDlg : public QDialog {
 public:
@@ -61,6 +64,7 @@ public:
     bool Initialize();
 
     int activePane() const { return activePane_; }
+    bool engineView() const { return engineView_; }
     CSongFileList* pane(int which) const { return lists_[static_cast<size_t>(which)]; }
     CEncodeProcessDlg* encodeProcess() const { return encodeProcess_.get(); }
     CFolderTreeDlg* folderTree(int which) const { return trees_[static_cast<size_t>(which)]; }
@@ -101,8 +105,9 @@ private:
     void PlaceOnDesktop();
     void ApplyLayout();
     void ShowSummary(int which, const QString& text);
-    // The target pane's summary and free-space labels, fitted to their texts.
+    // The summary and free-space labels of the panes that show, fitted to their texts.
     void LayoutStatusLabels();
+    void LayoutPaneLabels(int which);
     static QString FreeSpaceLabelText(const VolumeSpace& space);
     void ReportFailure(const Status& status);
     void ListPane(int which);
@@ -124,6 +129,7 @@ private:
     IndexTitleChoices indexTitleChoices_;
     ShopRunState shopRunState_;
     std::unique_ptr<ShopWindows> shop_;
+    bool engineView_ = false;
     int activePane_ = kTargetPane;
     bool closing_ = false;
     bool checkAll_ = false;

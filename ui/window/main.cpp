@@ -3,8 +3,13 @@
 #include <QApplication>
 #include <QDir>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "core/ProgramPaths.h"
 #include "encode/LoadMp3Encoder.h"
+#include "ui/ProgramOptions.h"
 #include "ui/window/CManagerApp.h"
 #include "ui/window/QtPrompt.h"
 #include "ui/window/QtSettingsStore.h"
@@ -15,10 +20,20 @@ int main(int argc, char* argv[]) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }
     QApplication application(argc, argv);
+    std::vector<std::string> arguments;
+    for (const QString& argument : QCoreApplication::arguments().mid(1)) {
+        arguments.push_back(argument.toStdString());
+    }
+    const tunovex::ProgramOptions options = tunovex::ParseProgramOptions(arguments);
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "%s\n", options.error.c_str());
+        return 2;
+    }
     // The settings' application name is the executable's base name, as Qt takes it by default.
     tunovex::QtSettingsStore settings(QCoreApplication::applicationName());
     tunovex::QtPrompt prompt;
     tunovex::CManagerApp app({settings, prompt, tunovex::ProgramPaths::ForRunningExecutable(),
-                              &tunovex::LoadMp3Encoder, QDir::homePath().toStdString()});
+                              &tunovex::LoadMp3Encoder, QDir::homePath().toStdString(),
+                              options.engineView});
     return app.Run();
 }

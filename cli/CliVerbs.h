@@ -38,6 +38,7 @@ int RunDownlistVerb(const Arguments& args, CliStreams& io);
 int RunOrderAddressVerb(const Arguments& args, CliStreams& io);
 int RunRenderVerb(const Arguments& args, CliStreams& io);
 int RunCaptureVerb(const Arguments& args, CliStreams& io);
+int RunJobVerb(const Arguments& args, CliStreams& io);
 
 // Prints "usage: tunovex-cli <line>" and returns kExitUsage.
 int Usage(CliStreams& io, const char* line);

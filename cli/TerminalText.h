@@ -27,6 +27,7 @@ public:
     // The settings store keeps UTF-8.
     std::string ToUtf8(std::string_view argument) const;
     std::string FromUtf8(std::string_view utf8Text) const;
+    const CodePage& codePage() const { return codePage_; }
 
 private:
     CodePage codePage_;

@@ -34,6 +34,9 @@ constexpr Verb kVerbs[] = {
      "render SONG [--at SECONDS] OUT.png | render SONG --frames DIR [--fps N]"},
     {"capture", tunovex::cli::RunCaptureVerb,
      "capture [--drive N] [--speed INDEX] [--sync N] TRACK WAV [RW]"},
+    {"job", tunovex::cli::RunJobVerb,
+     "job SOURCE TARGET [--no-index] [--titles-from-names] [--overwrite yes|no|all] "
+     "[--bitrate BPS] [--sync N] [--drive N] [-- NAME...]"},
 };
 
 int PrintUsage(std::ostream& err) {

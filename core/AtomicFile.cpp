@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,23 +25,36 @@ Status ReadWholeFile(const std::string& path, std::string& contents) {
     if (fd < 0) {
         return ErrnoStatus(path);
     }
-    char buffer[65536];
+    // Read straight into a string of the file's size: song files are megabytes, and growing the
+    // string chunk by chunk would copy them several times over.
+    struct stat info {};
+    size_t expected = 0;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        expected = static_cast<size_t>(info.st_size);
+    }
+    contents.resize(std::max<size_t>(expected, 65536));
+    size_t filled = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (filled == contents.size()) {
+            contents.resize(contents.size() * 2);
+        }
+        const ssize_t n = ::read(fd, contents.data() + filled, contents.size() - filled);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0) {
             const Status failure = ErrnoStatus(path);
             ::close(fd);
+            contents.clear();
             return failure;
         }
         if (n == 0) {
             break;
         }
-        contents.append(buffer, static_cast<size_t>(n));
+        filled += static_cast<size_t>(n);
     }
     ::close(fd);
+    contents.resize(filled);
     return Status::Success();
 }
 

@@ -41,10 +41,15 @@ void AppendFrameHeader(std::vector<uint8_t>& out, std::string_view id, uint32_t 
 }
 
 size_t Id3v2AudioStart(std::span<const uint8_t> file) {
-    if (file.size() < kId3v2HeaderSize || std::memcmp(file.data(), "ID3", 3) != 0) {
+    return static_cast<size_t>(Id3v2AudioStart(file, file.size()));
+}
+
+uint64_t Id3v2AudioStart(std::span<const uint8_t> head, uint64_t fileSize) {
+    if (head.size() < kId3v2HeaderSize || fileSize < kId3v2HeaderSize ||
+        std::memcmp(head.data(), "ID3", 3) != 0) {
         return 0;
     }
-    const std::span<const uint8_t, 4> sizeBytes = file.subspan<6, 4>();
+    const std::span<const uint8_t, 4> sizeBytes = head.subspan<6, 4>();
     for (const uint8_t byte : sizeBytes) {
         if (byte & 0x80) {
             return 0;
@@ -52,10 +57,10 @@ size_t Id3v2AudioStart(std::span<const uint8_t> file) {
     }
     uint64_t start = kId3v2HeaderSize + uint64_t{SynchsafeValue(sizeBytes)};
     // A version 4 tag may end in a 10-byte footer that its size does not count.
-    if (file[3] == kVersionWithFooter && (file[5] & kFooterFlag) != 0) {
+    if (head[3] == kVersionWithFooter && (head[5] & kFooterFlag) != 0) {
         start += kId3v2HeaderSize;
     }
-    return start < file.size() ? static_cast<size_t>(start) : 0;
+    return start < fileSize ? start : 0;
 }
 
 }  // namespace tunovex

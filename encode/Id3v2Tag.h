@@ -31,5 +31,7 @@ void AppendFrameHeader(std::vector<uint8_t>& out, std::string_view id, uint32_t 
 // that reaches the end of the file (or a header that is cut short or not synchsafe) does not
 // count, so the whole file is then taken as audio.
 size_t Id3v2AudioStart(std::span<const uint8_t> file);
+// The same from the file's first bytes (at least the 10 of a tag header) and its size.
+uint64_t Id3v2AudioStart(std::span<const uint8_t> head, uint64_t fileSize);
 
 }  // namespace tunovex

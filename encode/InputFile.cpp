@@ -56,6 +56,26 @@ Status InputFile::Read(std::span<uint8_t> bytes, size_t& got) {
     return Status::Success();
 }
 
+Status InputFile::ReadAt(uint64_t offset, std::span<uint8_t> bytes, size_t& got) {
+    got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n =
+            ::pread(fd_, bytes.data() + got, bytes.size() - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return Status::Failure(StatusCode::IoError,
+                                   "Cannot read " + path_ + ": " + std::strerror(errno));
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    return Status::Success();
+}
+
 void InputFile::Close() {
     if (fd_ >= 0) {
         ::close(fd_);

@@ -22,6 +22,9 @@ public:
     uint64_t size() const { return size_; }
     // Fills `bytes` unless the file ends first; `got` is what was read.
     Status Read(std::span<uint8_t> bytes, size_t& got);
+    // The same from `offset`, leaving the read position alone.
+    Status ReadAt(uint64_t offset, std::span<uint8_t> bytes, size_t& got);
+    int fd() const { return fd_; }
     void Close();
 
 private:

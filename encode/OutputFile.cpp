@@ -63,6 +63,52 @@ void OutputFile::WriteZeros(uint64_t count) {
     }
 }
 
+void OutputFile::CopyFrom(int sourceFd, uint64_t offset, uint64_t length) {
+    if (fd_ < 0 || !error_.ok()) {
+        return;
+    }
+    Flush();
+    auto position = static_cast<off_t>(offset);
+    uint64_t left = length;
+    while (left > 0 && error_.ok()) {
+        const ssize_t n = ::copy_file_range(sourceFd, &position, fd_, nullptr, left, 0);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+                      errno == EBADF)) {
+            break;  // copied through our own buffer below
+        }
+        if (n <= 0) {
+            if (n == 0) {
+                errno = EIO;  // the source ended early
+            }
+            Fail();
+            return;
+        }
+        left -= static_cast<uint64_t>(n);
+        written_ += static_cast<uint64_t>(n);
+    }
+    while (left > 0 && error_.ok()) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(left, buffer_.size()));
+        const ssize_t n = ::pread(sourceFd, buffer_.data(), want, position);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            if (n == 0) {
+                errno = EIO;
+            }
+            Fail();
+            return;
+        }
+        WriteThrough(buffer_.data(), static_cast<size_t>(n));
+        position += n;
+        left -= static_cast<uint64_t>(n);
+        written_ += static_cast<uint64_t>(n);
+    }
+}
+
 Status OutputFile::Commit() {
     if (fd_ < 0) {
         return error_.ok() ? Status::Failure(StatusCode::IoError,

@@ -34,6 +34,9 @@ public:
 
     void Write(std::span<const uint8_t> bytes);
     void WriteZeros(uint64_t count);
+    // Appends `length` bytes of the open file `sourceFd` from `offset`, copied inside the kernel
+    // where the file systems allow it. A source that ends early is a failure.
+    void CopyFrom(int sourceFd, uint64_t offset, uint64_t length);
     Status Commit();
     void Discard();
 

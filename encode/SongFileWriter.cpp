@@ -1,5 +1,6 @@
 #include "encode/SongFileWriter.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "core/SongRowModel.h"
 #include "core/TagBlock.h"
 #include "encode/Id3v2Tag.h"
+#include "encode/InputFile.h"
 #include "encode/OutputFile.h"
 
 namespace tunovex {
@@ -129,15 +131,32 @@ std::optional<std::vector<uint8_t>> SongFileWriter::BuildKeyBlock(const std::str
 
 Status SongFileWriter::WriteSongFile(const SongFileRequest& request) {
     result_ = {};
-    std::string sourceText;
-    if (Status read = ReadWholeFile(request.mp3Path, sourceText); !read.ok()) {
+    // Only the source's head and tag block are read here; its audio goes from file to file.
+    InputFile source;
+    if (Status opened = source.Open(request.mp3Path); !opened.ok()) {
+        return opened.code() == StatusCode::NotFound
+                   ? opened
+                   : Status::Failure(StatusCode::IoError, opened.message());
+    }
+    const uint64_t sourceSize = source.size();
+    std::array<uint8_t, kId3v2HeaderSize> head{};
+    std::array<uint8_t, TagBlock::kSize> tail{};
+    size_t headBytes = 0;
+    size_t tailBytes = 0;
+    if (Status read = source.ReadAt(0, head, headBytes); !read.ok()) {
         return read;
     }
-    const std::span<const uint8_t> source = Bytes(sourceText);
-    const SongTexts texts = TextsOfTagBlock(source);
+    if (sourceSize >= TagBlock::kSize) {
+        if (Status read = source.ReadAt(sourceSize - TagBlock::kSize, tail, tailBytes);
+            !read.ok()) {
+            return read;
+        }
+    }
+    const SongTexts texts = TextsOfTagBlock(std::span<const uint8_t>(tail).first(tailBytes));
     const std::string directory = DirectoryPart(request.mp3Path);
     const std::string baseName = BaseName(FileNameOf(request.mp3Path));
-    const size_t audioStart = Id3v2AudioStart(source);
+    const uint64_t audioStart =
+        Id3v2AudioStart(std::span<const uint8_t>(head).first(headBytes), sourceSize);
 
     const auto appendLogLine = [&] {
         log_.Append("(%d)%s%c%s -> %s (%s : %s)", request.source.row + 1,
@@ -206,7 +225,7 @@ Status SongFileWriter::WriteSongFile(const SongFileRequest& request) {
     }
     output.Write(Id3v2TagHeader(static_cast<uint32_t>(frames.size())));
     output.Write(frames);
-    output.Write(source.subspan(audioStart));
+    output.CopyFrom(source.fd(), audioStart, sourceSize - audioStart);
     if (Status committed = output.Commit(); !committed.ok()) {
         const Status failure = ReportCreateError(output.errorNumber());
         appendLogLine();

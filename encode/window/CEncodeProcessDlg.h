@@ -6,29 +6,52 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/AppLog.h"
+#include "core/LibraryCatalog.h"
 #include "core/ProgramPaths.h"
 #include "core/SettingsStore.h"
+#include "encode/DiscSettings.h"
+#include "encode/EncodeJob.h"
+#include "encode/EncodeJobView.h"
 #include "encode/Mp3Encoder.h"
 #include "encode/window/QtEventPoster.h"
+#include "encode/window/QtJobEventLoop.h"
+
+namespace Ui {
+class EncodeProcessDialog;
+}
 
 namespace tunovex {
+
+class DiscCapture;
+class EncodeJobPanes;
 
 // Makes the encoder component; null, with the reason in `status`, when it cannot be loaded.
 using Mp3EncoderFactory =
     std::function<std::unique_ptr<Mp3Encoder>(EventPoster& poster, Status& status)>;
 
-// The Encode Process window: created hidden when the program starts, it hosts the encoder
-// component and holds the engine's working state for the whole run. Its ready marker tells the
-// main window that the encoder could be loaded.
-class CEncodeProcessDlg : public QDialog {
+struct EncodeProcessServices {
+    const ProgramPaths& paths;
+    SettingsStore& settings;
+    const Mp3EncoderFactory& encoderFactory;
+    Prompt& prompt;
+    AppLog& log;
+    EncodeJobPanes& panes;
+    DiscCapture* capture = nullptr;  // none until the program reads discs
+};
+
+// The Encode Process window (dialog 144): created hidden when the program starts, it hosts the
+// encoder component, owns the library catalogue and the sector buffer, and runs an encode job
+// from Start. Its ready marker tells the main window that the encoder could be loaded. Escape
+// and the window's close request are refused: Close hides it.
+class CEncodeProcessDlg : public QDialog, public EncodeJobView {
 public:
     static constexpr int kDialogId = 144;
     static constexpr uint32_t kReadyMarker = 0x12345678;
 
-    CEncodeProcessDlg(QWidget* parent, const ProgramPaths& paths, SettingsStore& settings,
-                      const Mp3EncoderFactory& encoderFactory);
+    CEncodeProcessDlg(QWidget* parent, const EncodeProcessServices& services);
     ~CEncodeProcessDlg() override;
 
     bool IsReady() const { return readyMarker_ == kReadyMarker; }
@@ -36,16 +59,48 @@ public:
     Mp3Encoder* encoder() const { return encoder_.get(); }
     const std::string& tempDirectory() const { return tempDirectory_; }
     const std::string& keyFilePath() const { return keyFilePath_; }
+    LibraryCatalog& catalog() { return catalog_; }
+    // The job engine; null when the encoder could not be loaded.
+    EncodeJob* job() const { return job_.get(); }
+    bool JobRunning() const { return job_ && job_->running(); }
+    // Shows the window in front with the focus.
+    void ShowInFront();
+
+    // EncodeJobView
+    int CreateIndexChoice() const override;
+    void ShowFileName(const std::string& text) override;
+    void ShowStatus(const std::string& text) override;
+    void SetFileProgress(int position) override;
+    void SetOverallRange(int maximum) override;
+    void SetOverallProgress(int position) override;
+    void EnableStart(bool enabled) override;
+    void EnableStop(bool enabled) override;
+    void EnableClose(bool enabled) override;
+    void ShowCdgMode(bool on) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // Escape ends a dialog through reject; here only Close hides the window.
+    void reject() override {}
 
 private:
+    std::unique_ptr<Ui::EncodeProcessDialog> ui_;
     SettingsStore& settings_;
+    LibraryCatalog catalog_;
     QtEventPoster poster_;
+    QtJobEventLoop events_;
     std::unique_ptr<Mp3Encoder> encoder_;
     Status encoderStatus_;
+    FixedDiscSettings discSettings_;
+    std::vector<uint8_t> sectorBuffer_;
+    std::unique_ptr<EncodeJob> job_;
     std::string tempDirectory_;
     std::string keyFilePath_;
-    int sync_ = 0;
     uint32_t readyMarker_ = 0;
+    bool centred_ = false;
 };
 
 }  // namespace tunovex

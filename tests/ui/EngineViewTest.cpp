@@ -67,7 +67,7 @@ protected:
     }
     std::unique_ptr<CManagerDlg> Open(bool engineOption = false) {
         auto window = std::make_unique<CManagerDlg>(MainWindowServices{
-            settings, prompt, paths, log, factory, library.path(), engineOption});
+            settings, prompt, paths, log, factory, library.path(), nullptr, engineOption});
         EXPECT_TRUE(window->Initialize());
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));

@@ -21,6 +21,7 @@
 #include <filesystem>
 
 #include "core/NameResolver.h"
+#include "core/SongKind.h"
 #include "core/SongNames.h"
 #include "core/window/CIndexTitleDlg.h"
 #include "play/window/CPlayerWindow.h"
@@ -231,15 +232,21 @@ void CManagerDlg::WireButtons() {
         ListPane(kSourcePane);
         activePane_ = kTargetPane;
         ListPane(kTargetPane);
-        checkAll_ = false;
-        ui_->checkAllBox->setChecked(false);
+        ResetCheckAll();
     });
     connect(ui_->indexTitleButton, &QPushButton::clicked, this, [this] { RunIndexTitle(); });
+    connect(ui_->encodeButton, &QPushButton::clicked, this, [this] { RunEncodeCommand(); });
 }
 
 bool CManagerDlg::Initialize() {
-    encodeProcess_ = std::make_unique<CEncodeProcessDlg>(this, services_.paths, services_.settings,
-                                                         services_.encoderFactory);
+    jobPanes_ = std::make_unique<SongPaneJobPanes>(
+        *panes_[kSourcePane], *panes_[kTargetPane],
+        SongPaneJobPanes::Hooks{[this] { lists_[kSourcePane]->rowModel().Reset(); },
+                                [this] { RelistTarget(); }, [this] { ResetCheckAll(); }});
+    encodeProcess_ = std::make_unique<CEncodeProcessDlg>(
+        this,
+        EncodeProcessServices{services_.paths, services_.settings, services_.encoderFactory,
+                              services_.prompt, services_.log, *jobPanes_, services_.capture});
     if (!encodeProcess_->IsReady()) {
         services_.prompt.Ask({"Mp3Enc.ocx not found in '\\WINDOWS\\SYSTEM' Directory !",
                               kWindowCaption, PromptIcon::Warning, PromptButtons::Ok});
@@ -327,6 +334,44 @@ void CManagerDlg::RelistTarget() {
     activePane_ = previous;
 }
 
+void CManagerDlg::RunEncodeCommand() {
+    CEncodeProcessDlg& process = *encodeProcess_;
+    process.ShowInFront();
+    if (process.JobRunning()) {
+        return;
+    }
+    process.EnableStart(true);
+    process.EnableClose(true);
+    process.EnableStop(false);
+    SongRowModel& rows = panes_[kSourcePane]->rows();
+    size_t kept = 0;
+    std::string first;
+    for (size_t row = 0; row < rows.rowCount(); ++row) {
+        if (rows.IsPlaceholder(row) || !rows.IsChecked(row)) {
+            continue;
+        }
+        const std::string& name = rows.Text(row, PaneColumn::File);
+        if (KindOfName(name) == SongKind::Other) {
+            rows.SetChecked(row, false);
+        } else if (kept++ == 0) {
+            first = name;
+        }
+    }
+    lists_[kSourcePane]->rowModel().Reset();
+    if (kept > 0) {
+        process.ShowFileName(first);
+    } else {
+        process.ShowFileName("No song checked");
+        process.EnableStart(false);
+    }
+    process.ShowStatus("Status : ");
+}
+
+void CManagerDlg::ResetCheckAll() {
+    checkAll_ = false;
+    ui_->checkAllBox->setChecked(false);
+}
+
 bool CManagerDlg::ChangeFolder(int which, const std::string& folder) {
     SongPane& pane = *panes_[static_cast<size_t>(which)];
     const std::string resolved = ResolveFolder(pane.directory(), folder);
@@ -355,8 +400,7 @@ bool CManagerDlg::ChangeFolder(int which, const std::string& folder) {
     box->setEditText(QString::fromStdString(pane.DirectoryText()));
     ListPane(which);
     if (which == kSourcePane) {
-        checkAll_ = false;
-        ui_->checkAllBox->setChecked(false);
+        ResetCheckAll();
     }
     return true;
 }
@@ -586,6 +630,13 @@ void CManagerDlg::Shutdown() {
 }
 
 void CManagerDlg::closeEvent(QCloseEvent* event) {
+    // The Encode Process window and its job live inside this window's run.
+    if (encodeProcess_ && encodeProcess_->JobRunning()) {
+        services_.prompt.Ask({"An encode job is running.\n\nStop it before you close Tunovex.",
+                              kWindowCaption, PromptIcon::Warning, PromptButtons::Ok});
+        event->ignore();
+        return;
+    }
     if (!closing_ && initialized_) {
         Shutdown();
     }

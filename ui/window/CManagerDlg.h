@@ -17,6 +17,7 @@
 #include "ui/FolderSettings.h"
 #include "ui/Shell.h"
 #include "ui/SongPane.h"
+#include "ui/SongPaneJobPanes.h"
 
 class QComboBox;
 class QLabel;
@@ -38,7 +39,8 @@ struct MainWindowServices {
     const ProgramPaths& paths;
     AppLog& log;
     const Mp3EncoderFactory& encoderFactory;
-    std::string defaultFolder;  // a pane folder that was never saved starts here
+    std::string defaultFolder;       // a pane folder that was never saved starts here
+    DiscCapture* capture = nullptr;  // the disc tracks' capture, where discs can be read
     // The engine's controls for this run; "Settings"/"EngineView" not 0 shows them every run.
     bool engineView = false;
 };
@@ -85,6 +87,11 @@ public:
     void OpenHelp();
     // Lists the target pane again, as the active pane while it lists (after downloads).
     void RelistTarget();
+    // The ENCODE command: the Encode Process window in front, the checked source songs that a
+    // job can take kept checked, the others unchecked.
+    void RunEncodeCommand();
+    // Clears the check-all flag and its box.
+    void ResetCheckAll();
     // The shop's windows: Search Songs, and the download runs after an order.
     ShopWindows& shopWindows() { return *shop_; }
 
@@ -125,6 +132,7 @@ private:
     std::array<CFolderTreeDlg*, 2> trees_{};
     std::array<QString, 2> summaryTexts_;
     std::array<VolumeSpace, 2> volumes_;
+    std::unique_ptr<SongPaneJobPanes> jobPanes_;
     std::unique_ptr<CEncodeProcessDlg> encodeProcess_;
     IndexTitleChoices indexTitleChoices_;
     ShopRunState shopRunState_;

@@ -7,7 +7,7 @@ namespace tunovex {
 DiscCaptureSession::DiscCaptureSession(const DiscCaptureServices& services)
     : errors_(services.errors),
       session_(std::make_unique<CCaptureSession>(CaptureSessionServices{
-          services.loader, services.clock, services.paths, *this, services.slots, services.pump,
+          services.loader, services.clock, services.paths, *this, services.discSlots, services.pump,
           services.prompt, services.errors})) {
     session_->Start();
 }

@@ -18,12 +18,20 @@ class Prompt;
 class ScsiManagerLoader;
 struct DiscSettingSlots;
 
-// What the program gives its capture session.
+// Where the program's disc library finds its drives and says what went wrong.
+struct DiscManagerServices {
+    ScsiManagerLoader& loader;
+    Clock& clock;
+    DiscLibraryPaths paths;
+    std::ostream& errors;
+};
+
+// What a capture session is given.
 struct DiscCaptureServices {
     ScsiManagerLoader& loader;
     Clock& clock;
     DiscLibraryPaths paths;
-    DiscSettingSlots& slots;  // the sync value in, the CD-Text out
+    DiscSettingSlots& discSlots;  // the sync value in, the CD-Text out
     MessagePump& pump;
     Prompt& prompt;
     std::ostream& errors;  // where library errors are written

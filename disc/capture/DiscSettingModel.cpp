@@ -9,8 +9,8 @@
 namespace tunovex {
 
 DiscSettingModel::DiscSettingModel(CCaptureSession* session, DiscSettingOwner& owner,
-                                   DiscSettingSlots& slots, const SettingsStore& settings)
-    : session_(session), owner_(owner), slots_(slots) {
+                                   DiscSettingSlots& discSlots, const SettingsStore& settings)
+    : session_(session), owner_(owner), slots_(discSlots) {
     if (HasDrives()) {
         const int index = owner_.DriveIndex();
         driveSelection_ = index >= 0 && index < session_->driveCount() ? index : 0;
@@ -66,13 +66,15 @@ Status DiscSettingModel::UseListedDrive(int listSelection) {
     if (!HasDrives()) {
         return Status::Success();
     }
-    if (owner_.JobRunning()) {
-        driveSelection_ = owner_.DriveIndex();
-        return RefuseDuringJob();
-    }
     const int index = listSelection >= 0 && listSelection < session_->driveCount()
                           ? listSelection
                           : owner_.DriveIndex();
+    if (owner_.JobRunning()) {
+        // Its capture reads the selected drive now: another one cannot be had, and this one's
+        // disc is not read again under it.
+        driveSelection_ = owner_.DriveIndex();
+        return index == owner_.DriveIndex() ? Status::Success() : RefuseDuringJob();
+    }
     driveSelection_ = index;
     owner_.SetDriveIndex(index);
     session_->SelectDrive(index);

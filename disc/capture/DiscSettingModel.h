@@ -34,7 +34,7 @@ public:
 
     // The window's creation: the session's drives with the owner's drive selected, the current
     // speed, the owner's bit rate, and the sync value as stored ("sync").
-    DiscSettingModel(CCaptureSession* session, DiscSettingOwner& owner, DiscSettingSlots& slots,
+    DiscSettingModel(CCaptureSession* session, DiscSettingOwner& owner, DiscSettingSlots& discSlots,
                      const SettingsStore& settings);
     void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
 
@@ -47,7 +47,8 @@ public:
     int32_t sync() const { return slots_.sync; }
 
     // The window was shown or hidden, or a drive was chosen in its list: that drive becomes the
-    // selected one and its disc is read. Refused while a job runs (its capture uses the drive).
+    // selected one and its disc is read. While a job runs nothing is read, and another drive
+    // than the job's is refused.
     Status UseListedDrive(int listSelection);
     // Positions outside the lists change nothing.
     void ChooseSpeed(int position);

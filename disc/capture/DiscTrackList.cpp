@@ -18,7 +18,7 @@ std::string TrackFileName(int number) {
     return name;
 }
 
-std::vector<SongFileItem> DiscTrackItems(const DiscToc& toc, const DiscSettingSlots& slots,
+std::vector<SongFileItem> DiscTrackItems(const DiscToc& toc, const DiscSettingSlots& discSlots,
                                          const std::string& folder) {
     std::vector<SongFileItem> items;
     for (int entry = 0; entry < toc.trackCount && static_cast<size_t>(entry) < toc.tracks.size();
@@ -31,9 +31,9 @@ std::vector<SongFileItem> DiscTrackItems(const DiscToc& toc, const DiscSettingSl
         item.displayName = TrackFileName(track.number);
         item.name = item.displayName;
         item.path = folder + "/" + item.displayName;
-        if (slots.cdTextFlag != 0 && track.number < DiscSettingSlots::kEntries) {
-            item.title = slots.cdText[track.number].title;
-            item.singer = slots.cdText[track.number].performer;
+        if (discSlots.cdTextFlag != 0 && track.number < DiscSettingSlots::kEntries) {
+            item.title = discSlots.cdText[track.number].title;
+            item.singer = discSlots.cdText[track.number].performer;
         }
         item.size = TrackLengthText(track.length);
         item.type = kDiscTrackType;

@@ -21,7 +21,7 @@ std::string TrackFileName(int number);
 // and data tracks only when digital copying is permitted; named "track%02d.cda" under
 // `folder`, with the CD-Text title and performer when the disc had CD-Text, the length as Size
 // and the type "CDDA".
-std::vector<SongFileItem> DiscTrackItems(const DiscToc& toc, const DiscSettingSlots& slots,
+std::vector<SongFileItem> DiscTrackItems(const DiscToc& toc, const DiscSettingSlots& discSlots,
                                          const std::string& folder);
 
 }  // namespace tunovex

@@ -13,7 +13,7 @@ int CManagerApp::Run() {
     services_.settings.SetString(kSettingsSection, "version", kVersion);
     CManagerDlg dialog({services_.settings, services_.prompt, services_.paths, log_,
                         services_.encoderFactory, services_.defaultFolder, nullptr,
-                        services_.engineView});
+                        services_.engineView, services_.discManager});
     if (!dialog.Initialize()) {
         return 1;
     }

@@ -28,6 +28,7 @@ class MainWindow;
 
 namespace tunovex {
 
+class CDiscSettingDlg;
 class CFolderTreeDlg;
 class CSongFileList;
 class QtShell;
@@ -43,6 +44,8 @@ struct MainWindowServices {
     DiscCapture* capture = nullptr;  // the disc tracks' capture, where discs can be read
     // The engine's controls for this run; "Settings"/"EngineView" not 0 shows them every run.
     bool engineView = false;
+    // Where the disc library finds the CD drives; none: no disc is read.
+    const DiscManagerServices* discManager = nullptr;
 };
 
 // The main window, "Tunovex": the target pane with its folder box, the shop, help, log and
@@ -69,6 +72,7 @@ public:
     bool engineView() const { return engineView_; }
     CSongFileList* pane(int which) const { return lists_[static_cast<size_t>(which)]; }
     CEncodeProcessDlg* encodeProcess() const { return encodeProcess_.get(); }
+    CDiscSettingDlg* discSetting() const { return discSetting_.get(); }
     CFolderTreeDlg* folderTree(int which) const { return trees_[static_cast<size_t>(which)]; }
     QComboBox* folderBox(int which) const;
     QLabel* freeSpaceLabel(int which) const;
@@ -78,7 +82,8 @@ public:
     // previous folder goes to the top of the box, the pane is listed. A folder that cannot be
     // opened is reported and nothing changes.
     bool ChangeFolder(int which, const std::string& folder);
-    // The browse button of a pane: a folder chooser, then ChangeFolder.
+    // The browse button of a pane: a folder chooser, then ChangeFolder. Where CD drives were
+    // found, the source pane's button first offers them in a menu.
     void BrowseFolder(int which);
     // " (%s)  %3.2f Gb Free" of the volume holding `path`, beside pane `which`; nothing when the
     // volume cannot be asked (a folder that is gone).
@@ -120,6 +125,12 @@ private:
     void ListPane(int which);
     void SetOwnFiles(int which, bool ownFiles);
     void RunIndexTitle();
+    // The disc settings and the source pane's drives, once the Encode Process window exists.
+    void CreateDiscSetting();
+    // The source box's entries for the drives, after its recent folders.
+    void AddDriveEntries();
+    bool IsDriveEntry(int index) const;
+    std::optional<std::string> ChooseDriveOrFolder();
     void OpenWithDesktop(const std::string& path);
 
     MainWindowServices services_;
@@ -134,6 +145,7 @@ private:
     std::array<VolumeSpace, 2> volumes_;
     std::unique_ptr<SongPaneJobPanes> jobPanes_;
     std::unique_ptr<CEncodeProcessDlg> encodeProcess_;
+    std::unique_ptr<CDiscSettingDlg> discSetting_;
     IndexTitleChoices indexTitleChoices_;
     ShopRunState shopRunState_;
     std::unique_ptr<ShopWindows> shop_;

@@ -4,10 +4,13 @@
 #include <QDir>
 
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "core/ProgramPaths.h"
+#include "disc/ScsiManagerLoader.h"
+#include "disc/capture/DiscCaptureSession.h"
 #include "encode/LoadMp3Encoder.h"
 #include "ui/ProgramOptions.h"
 #include "ui/window/CManagerApp.h"
@@ -32,8 +35,13 @@ int main(int argc, char* argv[]) {
     // The settings' application name is the executable's base name, as Qt takes it by default.
     tunovex::QtSettingsStore settings(QCoreApplication::applicationName());
     tunovex::QtPrompt prompt;
-    tunovex::CManagerApp app({settings, prompt, tunovex::ProgramPaths::ForRunningExecutable(),
-                              &tunovex::LoadMp3Encoder, QDir::homePath().toStdString(),
-                              options.engineView});
+    const tunovex::ProgramPaths paths = tunovex::ProgramPaths::ForRunningExecutable();
+    // TUNOVEX_SCSI chooses the drives: the Linux SG_IO ones, or simulated ones over disc images.
+    tunovex::SystemClock clock;
+    tunovex::EnvironmentScsiManagerLoader loader(clock, std::cerr);
+    const tunovex::DiscManagerServices disc{loader, clock, tunovex::DefaultDiscLibraryPaths(paths),
+                                            std::cerr};
+    tunovex::CManagerApp app({settings, prompt, paths, &tunovex::LoadMp3Encoder,
+                              QDir::homePath().toStdString(), options.engineView, &disc});
     return app.Run();
 }

@@ -291,6 +291,7 @@ TEST(DiscSettingModelTest, ARunningJobKeepsItsDriveAndDisc) {
         EXPECT_NE(refused.message().find("An encode job is running."), std::string::npos);
     }
     EXPECT_EQ(rig.model->driveSelection(), 0);
+    EXPECT_TRUE(rig.model->UseListedDrive(0).ok());  // shown or hidden: the job's drive stays
     // Listed again while the job captures: the rows of the table the job has, no disc work.
     const auto tracks = rig.model->ListDisc(rig.ImagePath(0));
     EXPECT_EQ(tracks->size(), 2u);

@@ -13,6 +13,7 @@ enum class StatusCode {
     InvalidInput,
     Unsupported,
     Cancelled,
+    Busy,  // refused while other work holds what it needs
 };
 
 class Status {

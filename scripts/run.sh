@@ -2,7 +2,9 @@
 # Sets up the machine, builds, and starts Tunovex on a demo library in a demo profile of its own
 # (settings, log and downloads under build/demo/), so a user's own settings are never touched.
 # A disc image of the demo songs sits beside the library (build/demo/discs/), served by the
-# simulated CD drive that TUNOVEX_SCSI points the program at.
+# simulated CD drive that TUNOVEX_SCSI points the program at. With --engine the program opens in
+# its engine view, the source pane on that drive: check its tracks and press ENCODE to turn the
+# disc into library songs.
 # The demo shop runs beside it on a free loopback port, selling the demo songs; it stops when
 # Tunovex ends. Without a display it runs in a virtual one. A plain build/bin/tunovex uses your
 # own settings.
@@ -29,6 +31,12 @@ if [ ! -f "$settings" ]; then
 fi
 export XDG_CONFIG_HOME="$demo/config"
 export TUNOVEX_DATA_DIR="$demo/data"
+for argument in "$@"; do
+    # The first engine run starts on the demo disc; later runs keep the folder last used.
+    if [ "$argument" = "--engine" ] && ! grep -qi '^PathSource=' "$settings"; then
+        build/bin/tunovex-cli settings set Settings PathSource "$disc"
+    fi
+done
 
 # The shop prints its address as its first line; its request log goes to build/demo/shop.log.
 address_file="$demo/shop.address"

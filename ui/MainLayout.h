@@ -35,6 +35,11 @@ ClientSize SnapClientSize(int frameWidth, int frameHeight);
 // The controls that follow the window's size, for a client area of `width` x `height` pixels.
 std::vector<ControlPlacement> MainWindowLayout(int width, int height);
 
+// The engine view: source pane left and target pane right, each half with its browse button,
+// folder box, check boxes and a row of status labels; the engine's buttons in the bottom row
+// between Rename by TAG and Log, narrowed together when the window is.
+std::vector<ControlPlacement> EngineWindowLayout(int width, int height);
+
 // A label of the bottom row: its left edge and width, and whether its text must be elided.
 struct LabelSlot {
     int x = 0;
@@ -53,6 +58,10 @@ struct StatusLabelSlots {
 // along), never past `leftLimit`. Only what still does not fit is marked for eliding, the
 // free-space label first.
 StatusLabelSlots FitStatusLabels(int width, int leftLimit, int summaryTextWidth, int freeTextWidth);
+
+// The engine view's labels of one pane between `left` and `right`: the summary from `left`, the
+// free space at the right end, eliding as FitStatusLabels does.
+StatusLabelSlots FitPaneStatusLabels(int left, int right, int summaryTextWidth, int freeTextWidth);
 
 // " (%s)  %3.2f Gb Free": whole mebibytes times 0.001.
 std::string FreeSpaceText(const std::string& drive, uint64_t freeBytes);

@@ -97,15 +97,31 @@ void SongPane::SetDirectory(const std::string& directory) {
 }
 
 std::string SongPane::DirectoryText() const {
-    if (directory_.empty() || directory_.back() == kPathSeparator) {
+    if (directory_.empty() || directory_.back() == kPathSeparator || DirectoryIsDrive()) {
         return directory_;
     }
     return directory_ + kPathSeparator;
 }
 
+bool SongPane::DirectoryIsDrive() const {
+    return discDrives_ != nullptr && discDrives_->IsDrive(directory_);
+}
+
 bool SongPane::ListDirectory(Status* error) {
     if (directory_.empty()) {
         return false;
+    }
+    if (discDrives_ != nullptr) {
+        if (std::optional<std::vector<SongFileItem>> tracks = discDrives_->ListDisc(directory_)) {
+            for (SongFileItem& track : *tracks) {
+                track.icon = entryInfo_.Info(track.path, track.name, false).icon;
+            }
+            // The disc's tracks count as songs here, and only here.
+            rows_.SetDirectory(directory_, true);
+            rows_.SetItems(std::move(*tracks));
+            FillFromItems();
+            return true;
+        }
     }
     std::vector<SongFileItem> items;
     const Status read = ReadDirectoryItems(directory_, entryInfo_, items);

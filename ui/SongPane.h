@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/CodePage.h"
+#include "core/PaneDiscDrives.h"
 #include "core/Prompt.h"
 #include "core/SongRowModel.h"
 #include "core/Status.h"
@@ -50,8 +51,14 @@ public:
     // The directory as given, without a trailing separator (the root is "/").
     const std::string& directory() const { return directory_; }
     void SetDirectory(const std::string& directory);
-    // The directory as the path box shows it: ending in a separator.
+    // The directory as the path box shows it: ending in a separator (a drive's path as it is).
     std::string DirectoryText() const;
+
+    // The CD drives this pane lists as discs (the source pane); none for other panes.
+    void SetDiscDrives(PaneDiscDrives* drives) { discDrives_ = drives; }
+    PaneDiscDrives* discDrives() const { return discDrives_; }
+    // Whether the directory names a CD drive, whose disc's tracks the pane lists.
+    bool DirectoryIsDrive() const;
 
     bool ownFilesOnly() const { return ownFilesOnly_; }
     void SetOwnFilesOnly(bool ownFilesOnly) { ownFilesOnly_ = ownFilesOnly; }
@@ -59,8 +66,8 @@ public:
     void SetShowCheckMarks(bool show) { showCheckMarks_ = show; }
 
     // Reads the directory into items and rows: folders first, sorted by name, the placeholder
-    // when nothing shows. False, leaving the rows alone, when there is no directory or it cannot
-    // be read (the reason in `error`).
+    // when nothing shows; a drive's disc tracks in their order. False, leaving the rows alone,
+    // when there is no directory or it cannot be read (the reason in `error`).
     bool ListDirectory(Status* error = nullptr);
     // Lists the items again after a change of mode, keeping check marks and formats.
     void RebuildList();
@@ -113,6 +120,7 @@ private:
     SharedColumnOrder& order_;
     EntryInfoCache entryInfo_;
     SongRowModel rows_;
+    PaneDiscDrives* discDrives_ = nullptr;
     std::string directory_;
     bool ownFilesOnly_ = false;
     bool showCheckMarks_ = false;

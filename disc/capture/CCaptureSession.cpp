@@ -27,10 +27,6 @@ constexpr size_t kMaxCdTextPacks = 255;
 constexpr size_t kCdTextReplySize = kTocHeaderSize + kMaxCdTextPacks * kCdTextPackSize;  // 4594
 constexpr uint32_t kSubcodeCapability = 4;
 
-std::string SlotText(const std::string& text) {
-    return text.substr(0, std::min(text.size(), DiscSettingSlots::kTextLimit));
-}
-
 }  // namespace
 
 CCaptureSession::CCaptureSession(CaptureSessionServices services)
@@ -79,6 +75,7 @@ void CCaptureSession::FillDriveSlots() {
             slot.drive = drive;
             slot.toc.reset();
             slot.name = drive->DisplayName();
+            slot.path = drive->devicePath();
             slot.highestReadSpeed = drive->highestReadSpeedIndex();
         }
     }
@@ -163,8 +160,11 @@ void CCaptureSession::ReadCdText(DiscDrive& drive) {
     settings.cdText.fill({});
     const size_t entries = std::min(info.entries.size(), DiscSettingSlots::kEntries);
     for (size_t k = 0; k < entries; ++k) {
-        settings.cdText[k].title = SlotText(info.entries[k].field(CdTextField::Title));
-        settings.cdText[k].performer = SlotText(info.entries[k].field(CdTextField::Performer));
+        const CdTextEntry& entry = info.entries[k];
+        settings.cdText[k].title =
+            CdTextSlotText(entry.field(CdTextField::Title), info.characterSet);
+        settings.cdText[k].performer =
+            CdTextSlotText(entry.field(CdTextField::Performer), info.characterSet);
     }
     settings.cdTextFlag = info.lastTrack;
 }
@@ -214,6 +214,13 @@ std::string CCaptureSession::DriveName(int index) const {
         return {};
     }
     return slots_[static_cast<size_t>(index)].name;
+}
+
+std::string CCaptureSession::DrivePath(int index) const {
+    if (index < 0 || index >= driveCount_) {
+        return {};
+    }
+    return slots_[static_cast<size_t>(index)].path;
 }
 
 int CCaptureSession::CaptureTrack(int entryIndex) {

@@ -77,6 +77,9 @@ public:
     int selectedDrive() const { return selectedDrive_; }
     // "VENDOR PRODUCT REVISION" of a filled slot; empty otherwise.
     std::string DriveName(int index) const;
+    // Where the manager says the drive of a filled slot is: its block device (/dev/sr0) or a
+    // simulated drive's image; empty otherwise or when the manager names none.
+    std::string DrivePath(int index) const;
     // The table the last successful OpenDisc of that slot read; null when there is none.
     const DiscToc* Toc(int index) const;
     bool speedChosen() const { return speedChosen_; }
@@ -89,6 +92,7 @@ private:
         DiscDrive* drive = nullptr;  // owned by the library; cleared at Shutdown
         std::unique_ptr<DiscToc> toc;
         std::string name;
+        std::string path;
         uint8_t highestReadSpeed = 0;
     };
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tunovex {
 
@@ -24,5 +25,10 @@ struct DiscSettingSlots {
     int cdTextFlag = 0;
     std::array<Text, kEntries> cdText;
 };
+
+// A CD-Text string as a slot keeps it: at most 59 bytes, cut at a character boundary of the
+// disc's character set (8Fh size information: 80h MS-JIS, 81h Korean and 82h Mandarin hold
+// two-byte characters; the others one byte a character).
+std::string CdTextSlotText(std::string_view text, uint8_t characterSet);
 
 }  // namespace tunovex

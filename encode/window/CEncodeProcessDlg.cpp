@@ -53,22 +53,49 @@ CEncodeProcessDlg::CEncodeProcessDlg(QWidget* parent, const EncodeProcessService
     tempDirectory_ = services.paths.tempDirectory();
     ::mkdir(tempDirectory_.c_str(), 0755);
     keyFilePath_ = services.paths.keyFilePath();
-    discSettings_.sync = settings_.GetInt(kSettingsSection, "sync", 0);
+    discSlots_.sync = settings_.GetInt(kSettingsSection, "sync", 0);
     sectorBuffer_.assign(kSectorBufferSize, 0);
+    DiscCapture* capture = services.capture;
+    if (services.discManager != nullptr) {
+        const DiscManagerServices& manager = *services.discManager;
+        disc_ = std::make_unique<DiscCaptureSession>(
+            DiscCaptureServices{manager.loader, manager.clock, manager.paths, discSlots_, events_,
+                                services.prompt, manager.errors});
+        disc_->SetCaptureBuffer(sectorBuffer_);
+        capture = disc_.get();
+    }
     job_ = std::make_unique<EncodeJob>(EncodeJobServices{
-        services.panes, *this, services.prompt, events_, *encoder_, catalog_, services.log,
-        discSettings_, services.capture, tempDirectory_, keyFilePath_, sectorBuffer_});
+        services.panes, *this, services.prompt, events_, *encoder_, catalog_, services.log, *this,
+        capture, tempDirectory_, keyFilePath_, sectorBuffer_});
     ShowCdgMode(false);
     readyMarker_ = kReadyMarker;
 }
 
 CEncodeProcessDlg::~CEncodeProcessDlg() {
     if (IsReady()) {
-        settings_.SetInt(kSettingsSection, "Sync", discSettings_.sync);
+        settings_.SetInt(kSettingsSection, "Sync", discSlots_.sync);
     }
-    // The job goes before the encoder whose events it receives.
+    // The job goes before the encoder whose events it receives and the session it captures with.
     job_.reset();
+    toc_ = nullptr;
+    disc_.reset();
     catalog_.Clear();
+}
+
+void CEncodeProcessDlg::SetBitRate(int index, int32_t bitsPerSecond) {
+    bitRateIndex_ = index;
+    bitRate_ = bitsPerSecond;
+}
+
+void CEncodeProcessDlg::SetCdgMode(bool on) {
+    if (job_) {
+        job_->SetCdgMode(on);
+    }
+    ui_->cdgBox->setEnabled(on);
+}
+
+void CEncodeProcessDlg::ShowCdgBox(bool shown) {
+    ui_->cdgBox->setVisible(shown);
 }
 
 void CEncodeProcessDlg::ShowInFront() {

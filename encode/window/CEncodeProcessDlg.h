@@ -12,6 +12,10 @@
 #include "core/LibraryCatalog.h"
 #include "core/ProgramPaths.h"
 #include "core/SettingsStore.h"
+#include "disc/capture/DiscCaptureSession.h"
+#include "disc/capture/DiscSettingOwner.h"
+#include "disc/capture/DiscSettingSlots.h"
+#include "disc/capture/DiscSettingTables.h"
 #include "encode/DiscSettings.h"
 #include "encode/EncodeJob.h"
 #include "encode/EncodeJobView.h"
@@ -39,14 +43,22 @@ struct EncodeProcessServices {
     Prompt& prompt;
     AppLog& log;
     EncodeJobPanes& panes;
-    DiscCapture* capture = nullptr;  // none until the program reads discs
+    // Where the disc library finds its drives: the window's capture session is made over it.
+    // None: no session, and disc tracks are captured through `capture` if it is given.
+    const DiscManagerServices* discManager = nullptr;
+    DiscCapture* capture = nullptr;
 };
 
 // The Encode Process window (dialog 144): created hidden when the program starts, it hosts the
-// encoder component, owns the library catalogue and the sector buffer, and runs an encode job
-// from Start. Its ready marker tells the main window that the encoder could be loaded. Escape
-// and the window's close request are refused: Close hides it.
-class CEncodeProcessDlg : public QDialog, public EncodeJobView {
+// encoder component, owns the library catalogue, the sector buffer and the capture session, and
+// runs an encode job from Start. It keeps what the Disc Setting window chooses (drive, disc,
+// speed, bit rate, CD+G mode) and the disc settings' sync value and CD-Text. Its ready marker
+// tells the main window that the encoder could be loaded. Escape and the window's close request
+// are refused: Close hides it.
+class CEncodeProcessDlg : public QDialog,
+                          public EncodeJobView,
+                          public DiscSettingOwner,
+                          private DiscSettings {
 public:
     static constexpr int kDialogId = 144;
     static constexpr uint32_t kReadyMarker = 0x12345678;
@@ -62,9 +74,25 @@ public:
     LibraryCatalog& catalog() { return catalog_; }
     // The job engine; null when the encoder could not be loaded.
     EncodeJob* job() const { return job_.get(); }
-    bool JobRunning() const { return job_ && job_->running(); }
     // Shows the window in front with the focus.
     void ShowInFront();
+    // The capture session; null without a disc library.
+    CCaptureSession* session() const { return disc_ ? &disc_->session() : nullptr; }
+    DiscSettingSlots& discSlots() { return discSlots_; }
+    uint8_t speedIndex() const { return speedIndex_; }
+    int32_t bitRate() const { return bitRate_; }
+
+    // DiscSettingOwner
+    int DriveIndex() const override { return driveIndex_; }
+    void SetDriveIndex(int index) override { driveIndex_ = index; }
+    const DiscToc* Toc() const override { return toc_; }
+    void SetToc(const DiscToc* toc) override { toc_ = toc; }
+    void SetSpeedIndex(uint8_t speedIndex) override { speedIndex_ = speedIndex; }
+    int BitRateIndex() const override { return bitRateIndex_; }
+    void SetBitRate(int index, int32_t bitsPerSecond) override;
+    void SetCdgMode(bool on) override;
+    void ShowCdgBox(bool shown) override;
+    bool JobRunning() const override { return job_ && job_->running(); }
 
     // EncodeJobView
     int CreateIndexChoice() const override;
@@ -83,6 +111,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+
+private:
+    // DiscSettings: what the job reads when it encodes and converts.
+    int32_t BitRate() const override { return bitRate_; }
+    int32_t Sync() const override { return discSlots_.sync; }
     // Escape ends a dialog through reject; here only Close hides the window.
     void reject() override {}
 
@@ -94,8 +127,14 @@ private:
     QtJobEventLoop events_;
     std::unique_ptr<Mp3Encoder> encoder_;
     Status encoderStatus_;
-    FixedDiscSettings discSettings_;
+    DiscSettingSlots discSlots_;
     std::vector<uint8_t> sectorBuffer_;
+    std::unique_ptr<DiscCaptureSession> disc_;
+    int driveIndex_ = 0;
+    const DiscToc* toc_ = nullptr;  // the selected drive's table, owned by the session
+    uint8_t speedIndex_ = 0;
+    int bitRateIndex_ = kDefaultBitRateChoice;
+    int32_t bitRate_ = Mp3Encoder::kDefaultBitRate;
     std::unique_ptr<EncodeJob> job_;
     std::string tempDirectory_;
     std::string keyFilePath_;

@@ -12,7 +12,8 @@ CManagerApp::~CManagerApp() = default;
 int CManagerApp::Run() {
     services_.settings.SetString(kSettingsSection, "version", kVersion);
     CManagerDlg dialog({services_.settings, services_.prompt, services_.paths, log_,
-                        services_.encoderFactory, services_.defaultFolder});
+                        services_.encoderFactory, services_.defaultFolder, nullptr,
+                        services_.engineView, services_.discManager});
     if (!dialog.Initialize()) {
         return 1;
     }

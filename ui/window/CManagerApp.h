@@ -19,6 +19,9 @@ struct AppServices {
     ProgramPaths paths;
     Mp3EncoderFactory encoderFactory;
     std::string defaultFolder;
+    bool engineView = false;  // the engine's controls for this run, whatever the settings say
+    // Where the disc library finds the CD drives; none: no disc is read.
+    const DiscManagerServices* discManager = nullptr;
 };
 
 // The application: stamps the settings with the version, runs the main window as a modal dialog

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QUrl>
@@ -24,6 +25,7 @@
 #include "core/SongKind.h"
 #include "core/SongNames.h"
 #include "core/window/CIndexTitleDlg.h"
+#include "disc/window/CDiscSettingDlg.h"
 #include "play/window/CPlayerWindow.h"
 #include "shop/customer/CCustomerInfoDlg.h"
 #include "shop/window/ShopWindows.h"
@@ -41,6 +43,13 @@ namespace {
 constexpr int kSourceComboId = 1005;
 constexpr int kTargetComboId = 1006;
 constexpr int kLabelGap = 6;  // between the ZokaFile box and the summary
+
+// Marks the source box's entries that name CD drives: offered, never saved as recent folders.
+constexpr int kDriveEntryRole = Qt::UserRole + 1;
+
+// What the engine view shows besides the source pane (1000).
+constexpr int kEngineControls[] = {1003, 1005, 1027, 1028, 1015, 1069,
+                                   1009, 1011, 1012, 1021, 1049};
 
 QWidget* ControlById(QWidget* window, int id) {
     for (QWidget* child : window->findChildren<QWidget*>()) {
@@ -90,8 +99,16 @@ CManagerDlg::CManagerDlg(const MainWindowServices& services, QWidget* parent)
       services_(services),
       ui_(std::make_unique<Ui::MainWindow>()),
       shell_(std::make_unique<QtShell>()),
-      codePage_(services.settings.GetString(kSettingsSection, "CodePage", CodePage::kDefaultName)) {
+      codePage_(services.settings.GetString(kSettingsSection, "CodePage", CodePage::kDefaultName)),
+      engineView_(services.engineView ||
+                  services.settings.GetInt(kSettingsSection, "EngineView", 0) != 0) {
     ui_->setupUi(this);
+    if (engineView_) {
+        ui_->sourcePanePlaceholder->setVisible(true);
+        for (const int id : kEngineControls) {
+            ControlById(this, id)->setVisible(true);
+        }
+    }
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowIcon(Artwork::WindowIcon());
@@ -155,7 +172,7 @@ CSongFileList* CManagerDlg::MakePane(int which, QWidget* placeholder) {
                              ListPane(other);
                          }
                      },
-                     [this] { return activePane_; }});
+                     [this] { return activePane_; }, engineView_});
     list->SetPlayHandler([this](const std::string& song) {
         play::CPlayerWindow::Open(song, {codePage_, services_.prompt, {}}, this);
     });
@@ -224,6 +241,11 @@ void CManagerDlg::WireButtons() {
     });
     connect(ui_->indexTitleButton, &QPushButton::clicked, this, [this] { RunIndexTitle(); });
     connect(ui_->encodeButton, &QPushButton::clicked, this, [this] { RunEncodeCommand(); });
+    connect(ui_->settingsButton, &QPushButton::clicked, this, [this] {
+        if (discSetting_) {
+            discSetting_->ShowInFront();
+        }
+    });
 }
 
 bool CManagerDlg::Initialize() {
@@ -232,14 +254,15 @@ bool CManagerDlg::Initialize() {
         SongPaneJobPanes::Hooks{[this] { lists_[kSourcePane]->rowModel().Reset(); },
                                 [this] { RelistTarget(); }, [this] { ResetCheckAll(); }});
     encodeProcess_ = std::make_unique<CEncodeProcessDlg>(
-        this,
-        EncodeProcessServices{services_.paths, services_.settings, services_.encoderFactory,
-                              services_.prompt, services_.log, *jobPanes_, services_.capture});
+        this, EncodeProcessServices{services_.paths, services_.settings, services_.encoderFactory,
+                                    services_.prompt, services_.log, *jobPanes_,
+                                    services_.discManager, services_.capture});
     if (!encodeProcess_->IsReady()) {
         services_.prompt.Ask({"Mp3Enc.ocx not found in '\\WINDOWS\\SYSTEM' Directory !",
                               kWindowCaption, PromptIcon::Warning, PromptButtons::Ok});
         return false;
     }
+    CreateDiscSetting();
     for (const int which : {kSourcePane, kTargetPane}) {
         FolderTreeHost host{
             [this, which] { return folderBox(which)->currentText(); },
@@ -262,6 +285,7 @@ bool CManagerDlg::Initialize() {
     for (const std::string& folder : folders.sourceFolders) {
         ui_->sourceCombo->addItem(QString::fromStdString(folder));
     }
+    AddDriveEntries();
     for (const std::string& folder : folders.targetFolders) {
         ui_->targetCombo->addItem(QString::fromStdString(folder));
     }
@@ -272,6 +296,12 @@ bool CManagerDlg::Initialize() {
     }
 
     PlaceOnDesktop();
+    if (engineView_) {
+        activePane_ = kSourcePane;
+        ListPane(kSourcePane);
+        lists_[kSourcePane]->ShowSelectionSummary();
+        ShowFreeSpace(kSourcePane, panes_[kSourcePane]->directory());
+    }
     activePane_ = kTargetPane;
     ListPane(kTargetPane);
     // Also when the folder could not be listed: the summary then tells what the pane shows.
@@ -292,12 +322,47 @@ QLabel* CManagerDlg::freeSpaceLabel(int which) const {
     return which == kSourcePane ? ui_->sourceDiscInfoLabel : ui_->targetDiscInfoLabel;
 }
 
+void CManagerDlg::CreateDiscSetting() {
+    CEncodeProcessDlg& process = *encodeProcess_;
+    discSetting_ =
+        std::make_unique<CDiscSettingDlg>(process.session(), process, process.discSlots(),
+                                          services_.settings, services_.prompt, this);
+    panes_[kSourcePane]->SetDiscDrives(&discSetting_->discDrives());
+    // Capture follows the drive chosen there: a source pane showing a disc shows that drive's.
+    discSetting_->SetDriveChosenHandler([this](const std::string& drive) {
+        SongPane& source = *panes_[kSourcePane];
+        if (source.DirectoryIsDrive() && source.directory() != drive) {
+            source.SetDirectory(drive);
+            folderBox(kSourcePane)->setEditText(QString::fromStdString(source.DirectoryText()));
+            const int previous = activePane_;
+            activePane_ = kSourcePane;
+            ListPane(kSourcePane);
+            activePane_ = previous;
+        }
+    });
+}
+
+void CManagerDlg::AddDriveEntries() {
+    QComboBox& box = *ui_->sourceCombo;
+    for (const DriveChoice& drive : discSetting_->discDrives().Drives()) {
+        box.addItem(QString::fromStdString(drive.path));
+        box.setItemData(box.count() - 1, QString::fromStdString(drive.name), Qt::ToolTipRole);
+        box.setItemData(box.count() - 1, true, kDriveEntryRole);
+    }
+}
+
+bool CManagerDlg::IsDriveEntry(int index) const {
+    return ui_->sourceCombo->itemData(index, kDriveEntryRole).toBool();
+}
+
 FolderSettings CManagerDlg::CurrentFolders() const {
     FolderSettings folders;
     folders.pathSource = panes_[kSourcePane]->directory();
     folders.pathTarget = panes_[kTargetPane]->directory();
     for (int k = 0; k < ui_->sourceCombo->count(); ++k) {
-        folders.sourceFolders.push_back(ui_->sourceCombo->itemText(k).toStdString());
+        if (!IsDriveEntry(k)) {
+            folders.sourceFolders.push_back(ui_->sourceCombo->itemText(k).toStdString());
+        }
     }
     for (int k = 0; k < ui_->targetCombo->count(); ++k) {
         folders.targetFolders.push_back(ui_->targetCombo->itemText(k).toStdString());
@@ -359,8 +424,13 @@ bool CManagerDlg::ChangeFolder(int which, const std::string& folder) {
     const std::string resolved = ResolveFolder(pane.directory(), folder);
     struct stat info {};
     int error = 0;
+    // A CD drive is no folder; the source pane lists its disc.
+    const bool drive = which == kSourcePane && pane.discDrives() != nullptr &&
+                       pane.discDrives()->IsDrive(resolved);
     if (folder.empty()) {
         error = ENOENT;
+    } else if (drive) {
+        error = 0;
     } else if (::stat(resolved.c_str(), &info) != 0) {
         error = errno;
     } else if (!S_ISDIR(info.st_mode)) {
@@ -389,22 +459,54 @@ bool CManagerDlg::ChangeFolder(int which, const std::string& folder) {
 
 void CManagerDlg::BrowseFolder(int which) {
     activePane_ = which;
-    const std::optional<std::string> chosen = services_.prompt.ChooseDirectory(
-        which == kTargetPane ? "Target Directory" : "Source Directory",
-        panes_[static_cast<size_t>(which)]->directory());
+    std::optional<std::string> chosen;
+    if (which == kSourcePane && discSetting_ && !discSetting_->discDrives().Drives().empty()) {
+        chosen = ChooseDriveOrFolder();
+    } else {
+        chosen = services_.prompt.ChooseDirectory(
+            which == kTargetPane ? "Target Directory" : "Source Directory",
+            panes_[static_cast<size_t>(which)]->directory());
+    }
     if (chosen && !chosen->empty()) {
         ChangeFolder(which, *chosen);
     }
 }
 
+std::optional<std::string> CManagerDlg::ChooseDriveOrFolder() {
+    QMenu menu(this);
+    for (const DriveChoice& drive : discSetting_->discDrives().Drives()) {
+        QAction* action =
+            menu.addAction(QString::fromStdString(drive.name + "  (" + drive.path + ")"));
+        action->setData(QString::fromStdString(drive.path));
+    }
+    menu.addSeparator();
+    QAction* folders = menu.addAction(QStringLiteral("Folder..."));
+    const QAction* chosen =
+        menu.exec(ui_->sourceButton->mapToGlobal(QPoint(0, ui_->sourceButton->height())));
+    if (chosen == nullptr) {
+        return std::nullopt;
+    }
+    if (chosen == folders) {
+        return services_.prompt.ChooseDirectory("Source Directory",
+                                                panes_[kSourcePane]->directory());
+    }
+    return chosen->data().toString().toStdString();
+}
+
 void CManagerDlg::ShowFreeSpace(int which, const std::string& path) {
+    const SongPane& pane = *panes_[static_cast<size_t>(which)];
+    if (pane.discDrives() != nullptr && pane.discDrives()->IsDrive(path)) {
+        // An audio disc holds no free space; its drive is named as its folder is.
+        ShowVolumeSpace(which, {true, path, 0});
+        return;
+    }
     ShowVolumeSpace(which, shell_->SpaceOf(path));
 }
 
 void CManagerDlg::ShowVolumeSpace(int which, const VolumeSpace& space) {
     volumes_[static_cast<size_t>(which)] = space;
-    if (which == kTargetPane) {
-        LayoutStatusLabels();
+    if (which == kTargetPane || engineView_) {
+        LayoutPaneLabels(which);
     } else {
         freeSpaceLabel(which)->setText(FreeSpaceLabelText(space));
     }
@@ -418,22 +520,37 @@ QString CManagerDlg::FreeSpaceLabelText(const VolumeSpace& space) {
 
 void CManagerDlg::ShowSummary(int which, const QString& text) {
     summaryTexts_[static_cast<size_t>(which)] = text;
-    if (which == kTargetPane) {
-        LayoutStatusLabels();
+    if (which == kTargetPane || engineView_) {
+        LayoutPaneLabels(which);
     } else {
         ui_->sourceInfoLabel->setText(text);
     }
 }
 
 void CManagerDlg::LayoutStatusLabels() {
-    QLabel& summary = *ui_->targetInfoLabel;
-    QLabel& freeSpace = *ui_->targetDiscInfoLabel;
-    const QString& summaryText = summaryTexts_[kTargetPane];
-    const VolumeSpace& volume = volumes_[kTargetPane];
+    LayoutPaneLabels(kTargetPane);
+    if (engineView_) {
+        LayoutPaneLabels(kSourcePane);
+    }
+}
+
+void CManagerDlg::LayoutPaneLabels(int which) {
+    QLabel& summary = which == kTargetPane ? *ui_->targetInfoLabel : *ui_->sourceInfoLabel;
+    QLabel& freeSpace = *freeSpaceLabel(which);
+    const QString& summaryText = summaryTexts_[static_cast<size_t>(which)];
+    const VolumeSpace& volume = volumes_[static_cast<size_t>(which)];
     const QString freeText = FreeSpaceLabelText(volume);
-    const int leftLimit = ui_->targetZokaFileBox->geometry().right() + 1 + kLabelGap;
-    const StatusLabelSlots fitted = FitStatusLabels(
-        width(), leftLimit, TextWidth(summary, summaryText), TextWidth(freeSpace, freeText));
+    const int summaryWidth = TextWidth(summary, summaryText);
+    const int freeWidth = TextWidth(freeSpace, freeText);
+    StatusLabelSlots fitted;
+    if (engineView_) {
+        // Each pane's labels share the width of its pane.
+        const QRect pane = lists_[static_cast<size_t>(which)]->geometry();
+        fitted = FitPaneStatusLabels(pane.left(), pane.right() + 1, summaryWidth, freeWidth);
+    } else {
+        const int leftLimit = ui_->targetZokaFileBox->geometry().right() + 1 + kLabelGap;
+        fitted = FitStatusLabels(width(), leftLimit, summaryWidth, freeWidth);
+    }
 
     const int summarySpare =
         TextWidth(summary, summaryText) - summary.fontMetrics().horizontalAdvance(summaryText);
@@ -547,7 +664,8 @@ void CManagerDlg::resizeEvent(QResizeEvent* event) {
 }
 
 void CManagerDlg::ApplyLayout() {
-    for (const ControlPlacement& placement : MainWindowLayout(width(), height())) {
+    for (const ControlPlacement& placement : engineView_ ? EngineWindowLayout(width(), height())
+                                                         : MainWindowLayout(width(), height())) {
         QWidget* control = ControlById(this, placement.id);
         if (control == nullptr) {
             continue;
@@ -592,6 +710,9 @@ void CManagerDlg::Shutdown() {
         delete tree;
         tree = nullptr;
     }
+    // The Disc Setting window works on the Encode Process window's session: it goes first.
+    panes_[kSourcePane]->SetDiscDrives(nullptr);
+    discSetting_.reset();
     encodeProcess_.reset();
 }
 

@@ -28,6 +28,7 @@ class MainWindow;
 
 namespace tunovex {
 
+class CDiscSettingDlg;
 class CFolderTreeDlg;
 class CSongFileList;
 class QtShell;
@@ -41,10 +42,15 @@ struct MainWindowServices {
     const Mp3EncoderFactory& encoderFactory;
     std::string defaultFolder;       // a pane folder that was never saved starts here
     DiscCapture* capture = nullptr;  // the disc tracks' capture, where discs can be read
+    // The engine's controls for this run; "Settings"/"EngineView" not 0 shows them every run.
+    bool engineView = false;
+    // Where the disc library finds the CD drives; none: no disc is read.
+    const DiscManagerServices* discManager = nullptr;
 };
 
 // The main window, "Tunovex": the target pane with its folder box, the shop, help, log and
-// rename buttons, and the engine's controls created hidden but wired. It owns the engine's
+// rename buttons, and the engine's controls created hidden but wired; the engine view shows them
+// (the source pane beside the target pane, and the engine's buttons). It owns the engine's
 // hidden windows for the whole run; closing it runs the shutdown sequence.
 class CManagerDlg : public QDialog {
 public:
@@ -63,8 +69,10 @@ public:
     bool Initialize();
 
     int activePane() const { return activePane_; }
+    bool engineView() const { return engineView_; }
     CSongFileList* pane(int which) const { return lists_[static_cast<size_t>(which)]; }
     CEncodeProcessDlg* encodeProcess() const { return encodeProcess_.get(); }
+    CDiscSettingDlg* discSetting() const { return discSetting_.get(); }
     CFolderTreeDlg* folderTree(int which) const { return trees_[static_cast<size_t>(which)]; }
     QComboBox* folderBox(int which) const;
     QLabel* freeSpaceLabel(int which) const;
@@ -74,7 +82,8 @@ public:
     // previous folder goes to the top of the box, the pane is listed. A folder that cannot be
     // opened is reported and nothing changes.
     bool ChangeFolder(int which, const std::string& folder);
-    // The browse button of a pane: a folder chooser, then ChangeFolder.
+    // The browse button of a pane: a folder chooser, then ChangeFolder. Where CD drives were
+    // found, the source pane's button first offers them in a menu.
     void BrowseFolder(int which);
     // " (%s)  %3.2f Gb Free" of the volume holding `path`, beside pane `which`; nothing when the
     // volume cannot be asked (a folder that is gone).
@@ -108,13 +117,20 @@ private:
     void PlaceOnDesktop();
     void ApplyLayout();
     void ShowSummary(int which, const QString& text);
-    // The target pane's summary and free-space labels, fitted to their texts.
+    // The summary and free-space labels of the panes that show, fitted to their texts.
     void LayoutStatusLabels();
+    void LayoutPaneLabels(int which);
     static QString FreeSpaceLabelText(const VolumeSpace& space);
     void ReportFailure(const Status& status);
     void ListPane(int which);
     void SetOwnFiles(int which, bool ownFiles);
     void RunIndexTitle();
+    // The disc settings and the source pane's drives, once the Encode Process window exists.
+    void CreateDiscSetting();
+    // The source box's entries for the drives, after its recent folders.
+    void AddDriveEntries();
+    bool IsDriveEntry(int index) const;
+    std::optional<std::string> ChooseDriveOrFolder();
     void OpenWithDesktop(const std::string& path);
 
     MainWindowServices services_;
@@ -129,9 +145,11 @@ private:
     std::array<VolumeSpace, 2> volumes_;
     std::unique_ptr<SongPaneJobPanes> jobPanes_;
     std::unique_ptr<CEncodeProcessDlg> encodeProcess_;
+    std::unique_ptr<CDiscSettingDlg> discSetting_;
     IndexTitleChoices indexTitleChoices_;
     ShopRunState shopRunState_;
     std::unique_ptr<ShopWindows> shop_;
+    bool engineView_ = false;
     int activePane_ = kTargetPane;
     bool closing_ = false;
     bool checkAll_ = false;

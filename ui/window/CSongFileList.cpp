@@ -94,10 +94,11 @@ CSongFileList::CSongFileList(SongPane& pane, QtShell& shell, const CodePage& cod
 }
 
 bool CSongFileList::ListDirectory() {
-    if (events_.activePane && events_.activePane() == 0) {
+    const bool sourceActive = events_.activePane && events_.activePane() == 0;
+    if (sourceActive && !events_.listsWhileSourceActive) {
         return false;
     }
-    pane_.SetShowCheckMarks(false);
+    pane_.SetShowCheckMarks(sourceActive);
     Status error;
     const bool listed = pane_.ListDirectory(&error);
     if (!listed) {

@@ -22,6 +22,8 @@ struct PaneEvents {
     // The main window's active pane, 0 source or 1 target. A pane lists its folder only while
     // the target pane is active, and shows check marks while the source pane is.
     std::function<int()> activePane;
+    // The engine view shows the source pane: it lists its folder whichever pane is active.
+    bool listsWhileSourceActive = false;
 };
 
 // A song file pane: the window over a SongPane. Clicks, keys and the cell editor are forwarded to

@@ -1,18 +1,22 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <set>
+#include <string_view>
 
 #include "cli/CliVerbs.h"
+#include "cli/JobDiscSource.h"
 #include "core/AppLog.h"
 #include "core/LibraryCatalog.h"
 #include "core/ProgramPaths.h"
 #include "core/SongKind.h"
 #include "core/SongNumbering.h"
 #include "core/SongRowModel.h"
+#include "disc/DiscLibraryPaths.h"
 #include "encode/BitRates.h"
 #include "encode/BlockingEventQueue.h"
 #include "encode/DiscSettings.h"
@@ -28,8 +32,9 @@ namespace tunovex::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "job SOURCE TARGET [--no-index] [--titles-from-names] [--overwrite yes|no|all] "
-    "[--bitrate BPS] [--sync N] [--drive N] [-- NAME...]";
+    "job SOURCE|--drive N TARGET [--no-index] [--titles-from-names] [--overwrite yes|no|all] "
+    "[--bitrate BPS] [--sync N] [-- NAME...] (SOURCE: a folder, drive:N or a CD drive's device)";
+constexpr std::string_view kDrivePrefix = "drive:";
 
 struct JobOptions {
     std::string source;
@@ -39,7 +44,7 @@ struct JobOptions {
     std::optional<PromptAnswer> overwrite;
     int32_t bitRate = Mp3Encoder::kDefaultBitRate;
     int32_t sync = 0;
-    std::optional<int> drive;
+    std::optional<int> drive;        // the session's drive slot, from --drive N or SOURCE drive:N
     std::vector<std::string> names;  // rows to check; every song when empty
 };
 
@@ -97,20 +102,38 @@ bool ParseOptions(const Arguments& args, JobOptions& options, std::ostream& err)
             positional.push_back(arg);
         }
     }
-    if (positional.size() != 2 || positional[0].empty() || positional[1].empty()) {
+    // --drive N stands for SOURCE.
+    if (positional.size() != (options.drive ? 1u : 2u) ||
+        std::any_of(positional.begin(), positional.end(),
+                    [](const std::string& text) { return text.empty(); })) {
         return false;
     }
-    options.source = positional[0];
-    options.target = positional[1];
+    options.target = positional.back();
+    if (options.drive) {
+        return true;
+    }
+    options.source = positional.front();
+    if (options.source.starts_with(kDrivePrefix)) {
+        int drive = 0;
+        if (!ParseNumber(options.source.substr(kDrivePrefix.size()), drive) || drive < 0) {
+            return false;
+        }
+        options.drive = drive;
+    }
     return true;
 }
 
-// A disc source: "drive:N", a device node, or a drive chosen with --drive.
-bool NamesADrive(const JobOptions& options) {
+// The drive SOURCE names: by its slot, or as what is no folder (a drive's device, a simulated
+// drive's image), which the session's drives are matched against.
+std::optional<DriveSpec> DriveOfSource(const JobOptions& options) {
+    if (options.drive) {
+        return DriveSpec{*options.drive, {}};
+    }
     struct stat info {};
-    return options.drive.has_value() || options.source.starts_with("drive:") ||
-           (::stat(options.source.c_str(), &info) == 0 &&
-            (S_ISBLK(info.st_mode) || S_ISCHR(info.st_mode)));
+    if (::stat(options.source.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        return DriveSpec{-1, options.source};
+    }
+    return std::nullopt;
 }
 
 // The desktop has nothing to add here: no icons, no trash, no opener.
@@ -215,7 +238,8 @@ private:
 };
 
 // Checks the rows a job takes: the named ones, or every song.
-bool CheckRows(SongRowModel& rows, const std::vector<std::string>& names, CliStreams& io) {
+bool CheckRows(SongRowModel& rows, const std::vector<std::string>& names, bool disc,
+               CliStreams& io) {
     std::set<std::string> wanted(names.begin(), names.end());
     for (size_t row = 0; row < rows.rowCount(); ++row) {
         if (rows.IsPlaceholder(row)) {
@@ -226,7 +250,8 @@ bool CheckRows(SongRowModel& rows, const std::vector<std::string>& names, CliStr
         rows.SetChecked(row, names.empty() ? song : wanted.erase(file) > 0);
     }
     for (const std::string& missing : wanted) {
-        io.err << "tunovex-cli: " << missing << " is not in the source folder\n";
+        io.err << "tunovex-cli: " << missing
+               << (disc ? " is not a track of the disc\n" : " is not in the source folder\n");
     }
     return wanted.empty();
 }
@@ -237,11 +262,6 @@ int RunJobVerb(const Arguments& args, CliStreams& io) {
     JobOptions options;
     if (!ParseOptions(args, options, io.err)) {
         return Usage(io, kUsage);
-    }
-    if (NamesADrive(options)) {
-        io.err << "tunovex-cli: disc jobs need the capture session, which this build does not "
-                  "have yet\n";
-        return kExitFailed;
     }
     struct stat info {};
     if (::stat(options.target.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
@@ -254,25 +274,41 @@ int RunJobVerb(const Arguments& args, CliStreams& io) {
     SharedColumnOrder order;
     SongPane source(shell, prompt, io.text.codePage(), order);
     SongPane target(shell, prompt, io.text.codePage(), order);
-    source.SetDirectory(options.source);
     target.SetDirectory(options.target);
+    const ProgramPaths paths = ProgramPaths::ForRunningExecutable();
+    BlockingEventQueue events;
+    std::vector<uint8_t> sectorBuffer(kSectorBufferSize);
+    FixedDiscSettings fileSettings(options.bitRate, options.sync);
+
+    // A disc is read through the capture session, which the job then captures with; the bit
+    // rate and sync reach it as the Disc Setting window's choices do.
+    std::unique_ptr<JobDiscSource> disc;
+    const std::optional<DriveSpec> drive = DriveOfSource(options);
     Status listed;
-    if (!source.ListDirectory(&listed)) {
+    if (drive) {
+        disc = std::make_unique<JobDiscSource>(DefaultDiscLibraryPaths(paths), sectorBuffer, events,
+                                               prompt, io.err);
+        disc->ChooseBitRate(options.bitRate);
+        disc->AcceptSync(options.sync);
+        listed = disc->ListInto(source, *drive);
+    } else {
+        source.SetDirectory(options.source);
+        source.ListDirectory(&listed);
+    }
+    if (!listed.ok()) {
         io.err << "tunovex-cli: " << listed.message() << '\n';
         return kExitFailed;
     }
     target.ListDirectory();
-    if (!CheckRows(source.rows(), options.names, io)) {
+    if (!CheckRows(source.rows(), options.names, disc != nullptr, io)) {
         return kExitFailed;
     }
     if (options.titlesFromNames) {
         TitlesFromNames(source.rows(), prompt, io.text.codePage());
     }
 
-    const ProgramPaths paths = ProgramPaths::ForRunningExecutable();
     ::mkdir(paths.tempDirectory().c_str(), 0755);
     AppLog log(paths.programDirectory());
-    BlockingEventQueue events;
     Status loaded;
     std::unique_ptr<Mp3Encoder> encoder = LoadMp3Encoder(events, loaded);
     if (!encoder) {
@@ -281,12 +317,15 @@ int RunJobVerb(const Arguments& args, CliStreams& io) {
                                     "the MP3 encoder cannot be loaded: " + loaded.message()));
     }
     LibraryCatalog catalog(prompt);
-    FixedDiscSettings settings(options.bitRate, options.sync);
     SongPaneJobPanes panes(source, target);
     StreamJobView view(io.err, options.noIndex ? 1 : 0);
-    std::vector<uint8_t> sectorBuffer(kSectorBufferSize);
-    EncodeJob job({panes, view, prompt, events, *encoder, catalog, log, settings, nullptr,
-                   paths.tempDirectory(), paths.keyFilePath(), sectorBuffer});
+    const DiscSettings& settings = disc ? static_cast<const DiscSettings&>(*disc) : fileSettings;
+    EncodeJob job({panes, view, prompt, events, *encoder, catalog, log, settings,
+                   disc ? &disc->capture() : nullptr, paths.tempDirectory(), paths.keyFilePath(),
+                   sectorBuffer});
+    if (disc) {
+        job.SetCdgMode(disc->cdgMode());
+    }
     job.Start();
     events.RunUntil([&job] { return !job.running(); });
     return job.outcome() == JobOutcome::Completed ? kExitOk : kExitFailed;

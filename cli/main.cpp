@@ -37,8 +37,8 @@ constexpr Verb kVerbs[] = {
     {"read-sectors", tunovex::cli::RunReadSectorsVerb,
      "read-sectors [--drive N] LBA COUNT SIZE OUT"},
     {"job", tunovex::cli::RunJobVerb,
-     "job SOURCE TARGET [--no-index] [--titles-from-names] [--overwrite yes|no|all] "
-     "[--bitrate BPS] [--sync N] [--drive N] [-- NAME...]"},
+     "job SOURCE|--drive N TARGET [--no-index] [--titles-from-names] [--overwrite yes|no|all] "
+     "[--bitrate BPS] [--sync N] [-- NAME...] (SOURCE: a folder, drive:N or a CD drive's device)"},
     {"capture", tunovex::cli::RunCaptureVerb,
      "capture [--drive N] [--speed INDEX] [--sync N] TRACK WAV [RW]"},
 };

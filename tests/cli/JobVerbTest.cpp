@@ -106,14 +106,13 @@ TEST_F(JobVerbTest, BadArgumentsAndSourcesAreRefused) {
         std::string message;
     };
     const Case cases[] = {
-        {{source.path()}, 2, "usage: tunovex-cli job SOURCE TARGET"},
+        {{source.path()}, 2, "usage: tunovex-cli job SOURCE|--drive N TARGET"},
         {{source.path(), target.path(), "--bitrate", "100000"}, 2, "the bit rate is one of"},
         {{source.path(), target.path(), "--overwrite", "maybe"}, 2, "usage:"},
         {{source.path(), target.path(), "--", "missing.cdg"},
          1,
          "missing.cdg is not in the source folder"},
         {{source.path(), source.File("nowhere")}, 1, "is not a directory"},
-        {{"drive:0", target.path()}, 1, "disc jobs need the capture session"},
     };
     for (const Case& c : cases) {
         const ProcessResult result = Cli(c.args);

@@ -457,12 +457,17 @@ DiscStatus DiscDrive::WaitReady(int tries) {
 }
 
 DiscStatus DiscDrive::LoadDisc(bool wait, bool raise) {
-    TestUnitReady(false);
+    const bool wasReady = TestUnitReady(false) == DiscCode::kSuccess;
     DiscStatus result = LoadTray();
     if (wait) {
-        // A drive that cannot move its tray may still hold a disc: waiting decides.
-        services_.clock->SleepMs(kOneSecondMs);
-        result = WaitReady(30);
+        // A drive that was ready before the load and still is holds its disc already: the pause
+        // would only delay every reading of the disc by a second.
+        result = wasReady ? TestUnitReady(false) : DiscCode::kFailure;
+        if (result != DiscCode::kSuccess) {
+            // A drive that cannot move its tray may still hold a disc: waiting decides.
+            services_.clock->SleepMs(kOneSecondMs);
+            result = WaitReady(30);
+        }
     }
     return Raising(result, "LOAD DISC", raise);
 }

@@ -133,6 +133,25 @@ TEST(DiscTocTest, WaitsForADiscBecomingReadyAndNamesOneThatIsMissing) {
     }
 }
 
+TEST(DiscTocTest, ADriveThatStaysReadyThroughTheLoadIsReadWithoutAPause) {
+    TocRig ready(PlainAudioDisc());
+    uint64_t start = ready.rig.clock.NowMs();
+    EXPECT_EQ(BuildToc(*ready.drive, false, false, false).trackCount, 2);
+    EXPECT_EQ(ready.rig.clock.NowMs() - start, 0u);
+
+    // A tray that was open closes with the load, and the disc spins up: that is waited for.
+    DiscImageDescription slow = PlainAudioDisc();
+    slow.faults.becomingReadyPolls = 2;
+    TocRig r(slow);
+    while (r.drive->TestUnitReady(false) != DiscCode::kSuccess) {
+    }
+    ASSERT_EQ(r.drive->EjectDisc(), DiscCode::kSuccess);
+    start = r.rig.clock.NowMs();
+    EXPECT_EQ(BuildToc(*r.drive, false, false, false).trackCount, 2);
+    // A second's pause after the load, then a poll a second until the disc is ready.
+    EXPECT_EQ(r.rig.clock.NowMs() - start, 3000u);
+}
+
 // One CD-Text pack with its CRC.
 Bytes Pack(uint8_t type, uint8_t track, uint8_t position, std::string_view text) {
     Bytes pack(18, 0);

@@ -13,6 +13,10 @@
 #include "core/SongKind.h"
 #include "core/SongNumbering.h"
 #include "core/SongRowModel.h"
+#include "disc/ScsiManagerLoader.h"
+#include "disc/capture/DiscCaptureSession.h"
+#include "disc/capture/DiscSettingModel.h"
+#include "disc/capture/DiscSettingTables.h"
 #include "encode/BitRates.h"
 #include "encode/BlockingEventQueue.h"
 #include "encode/DiscSettings.h"
@@ -105,13 +109,88 @@ bool ParseOptions(const Arguments& args, JobOptions& options, std::ostream& err)
     return true;
 }
 
-// A disc source: "drive:N", a device node, or a drive chosen with --drive.
+// A disc source: "drive:N", a drive chosen with --drive, or anything that is not a folder (a
+// device node, a simulated drive's image), which the drives found must then name.
 bool NamesADrive(const JobOptions& options) {
     struct stat info {};
     return options.drive.has_value() || options.source.starts_with("drive:") ||
-           (::stat(options.source.c_str(), &info) == 0 &&
-            (S_ISBLK(info.st_mode) || S_ISCHR(info.st_mode)));
+           ::stat(options.source.c_str(), &info) != 0 || !S_ISDIR(info.st_mode);
 }
+
+// What the Encode Process window keeps for the disc settings, as plain values; the job's CD+G
+// mode follows the disc once the job exists.
+class CliDiscOwner : public DiscSettingOwner {
+public:
+    int DriveIndex() const override { return driveIndex_; }
+    void SetDriveIndex(int index) override { driveIndex_ = index; }
+    const DiscToc* Toc() const override { return toc_; }
+    void SetToc(const DiscToc* toc) override { toc_ = toc; }
+    void SetSpeedIndex(uint8_t) override {}
+    int BitRateIndex() const override { return kDefaultBitRateChoice; }
+    void SetBitRate(int, int32_t) override {}
+    void SetCdgMode(bool on) override { cdgMode = on; }
+    void ShowCdgBox(bool) override {}
+    bool JobRunning() const override { return false; }
+
+    bool cdgMode = false;
+
+private:
+    int driveIndex_ = 0;
+    const DiscToc* toc_ = nullptr;
+};
+
+// The disc a disc job reads: the session over the drives TUNOVEX_SCSI names, the drive the
+// source names, and the source pane listing its tracks.
+class DiscSource {
+public:
+    DiscSource(MessagePump& pump, Prompt& prompt, int32_t sync, std::ostream& errors)
+        : loader_(clock_, errors),
+          capture_({loader_, clock_, DefaultDiscLibraryPaths(ProgramPaths::ForRunningExecutable()),
+                    slots_, pump, prompt, errors}),
+          model_(&capture_.session(), owner_, slots_) {
+        capture_.SetCaptureBuffer(buffer_);
+        slots_.sync = sync;
+    }
+
+    // The drive's path, or empty (with the reason on `err`) when none is found.
+    std::string DrivePath(const JobOptions& options, std::ostream& err) {
+        const CCaptureSession& session = capture_.session();
+        std::optional<int> index = options.drive;
+        if (!index && options.source.starts_with("drive:")) {
+            int number = -1;
+            if (ParseNumber(options.source.substr(6), number)) {
+                index = number;
+            }
+        }
+        if (index) {
+            if (*index < 0 || *index >= session.driveCount()) {
+                err << "tunovex-cli: there is no CD drive " << *index << " ("
+                    << session.driveCount() << " found)\n";
+                return {};
+            }
+            return session.DrivePath(*index);
+        }
+        if (!model_.IsDrive(options.source)) {
+            err << "tunovex-cli: " << options.source << " is neither a folder nor one of the "
+                << session.driveCount() << " CD drives found\n";
+            return {};
+        }
+        return options.source;
+    }
+
+    PaneDiscDrives& drives() { return model_; }
+    DiscCapture& capture() { return capture_; }
+    bool cdgMode() const { return owner_.cdgMode; }
+
+private:
+    SystemClock clock_;
+    EnvironmentScsiManagerLoader loader_;
+    DiscSettingSlots slots_;
+    std::vector<uint8_t> buffer_ = std::vector<uint8_t>(kSectorBufferSize);
+    CliDiscOwner owner_;
+    DiscCaptureSession capture_;
+    DiscSettingModel model_;
+};
 
 // The desktop has nothing to add here: no icons, no trash, no opener.
 class PlainShell : public Shell {
@@ -238,11 +317,6 @@ int RunJobVerb(const Arguments& args, CliStreams& io) {
     if (!ParseOptions(args, options, io.err)) {
         return Usage(io, kUsage);
     }
-    if (NamesADrive(options)) {
-        io.err << "tunovex-cli: disc jobs need the capture session, which this build does not "
-                  "have yet\n";
-        return kExitFailed;
-    }
     struct stat info {};
     if (::stat(options.target.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         io.err << "tunovex-cli: " << options.target << " is not a directory\n";
@@ -254,7 +328,19 @@ int RunJobVerb(const Arguments& args, CliStreams& io) {
     SharedColumnOrder order;
     SongPane source(shell, prompt, io.text.codePage(), order);
     SongPane target(shell, prompt, io.text.codePage(), order);
-    source.SetDirectory(options.source);
+    BlockingEventQueue events;
+    std::unique_ptr<DiscSource> disc;
+    if (NamesADrive(options)) {
+        disc = std::make_unique<DiscSource>(events, prompt, options.sync, io.err);
+        const std::string drive = disc->DrivePath(options, io.err);
+        if (drive.empty()) {
+            return kExitFailed;
+        }
+        source.SetDiscDrives(&disc->drives());
+        source.SetDirectory(drive);
+    } else {
+        source.SetDirectory(options.source);
+    }
     target.SetDirectory(options.target);
     Status listed;
     if (!source.ListDirectory(&listed)) {
@@ -272,7 +358,6 @@ int RunJobVerb(const Arguments& args, CliStreams& io) {
     const ProgramPaths paths = ProgramPaths::ForRunningExecutable();
     ::mkdir(paths.tempDirectory().c_str(), 0755);
     AppLog log(paths.programDirectory());
-    BlockingEventQueue events;
     Status loaded;
     std::unique_ptr<Mp3Encoder> encoder = LoadMp3Encoder(events, loaded);
     if (!encoder) {
@@ -285,8 +370,11 @@ int RunJobVerb(const Arguments& args, CliStreams& io) {
     SongPaneJobPanes panes(source, target);
     StreamJobView view(io.err, options.noIndex ? 1 : 0);
     std::vector<uint8_t> sectorBuffer(kSectorBufferSize);
-    EncodeJob job({panes, view, prompt, events, *encoder, catalog, log, settings, nullptr,
-                   paths.tempDirectory(), paths.keyFilePath(), sectorBuffer});
+    EncodeJob job({panes, view, prompt, events, *encoder, catalog, log, settings,
+                   disc ? &disc->capture() : nullptr, paths.tempDirectory(), paths.keyFilePath(),
+                   sectorBuffer});
+    // A disc with graphics in its sub-code is a CD+G disc.
+    job.SetCdgMode(disc && disc->cdgMode());
     job.Start();
     events.RunUntil([&job] { return !job.running(); });
     return job.outcome() == JobOutcome::Completed ? kExitOk : kExitFailed;

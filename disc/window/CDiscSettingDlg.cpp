@@ -17,9 +17,10 @@ CDiscSettingDlg::CDiscSettingDlg(CCaptureSession* session, DiscSettingOwner& own
                                  Prompt& prompt, QWidget* parent)
     : QDialog(parent),
       ui_(std::make_unique<Ui::DiscSettingDialog>()),
-      model_(session, owner, discSlots, settings),
+      model_(session, owner, discSlots),
       prompt_(prompt) {
     ui_->setupUi(this);
+    discSlots.sync = settings.GetInt(kSettingsSection, "sync", 0);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setVisible(false);
     for (const std::string& name : model_.DriveNames()) {

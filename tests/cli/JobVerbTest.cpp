@@ -21,9 +21,11 @@ protected:
         fs::copy_file(BuiltProgram("tunovex-cli"), cli);
         fs::copy_file(BuiltProgram("key-qdx.bin"), program.File("key-qdx.bin"));
     }
-    ProcessResult Cli(std::vector<std::string> args) {
+    // Drives come from TUNOVEX_SCSI: simulated ones over the images of `discs` (none by default).
+    ProcessResult Cli(std::vector<std::string> args, const std::string& discs = {}) {
         args.insert(args.begin(), "job");
-        return RunProcess(cli, args);
+        return RunProcess(cli, args,
+                          {{"TUNOVEX_SCSI", "sim:" + (discs.empty() ? noDrives.path() : discs)}});
     }
     // The demo songs' ".cdg" and ".mp3" files, without their song files and library files.
     void CopyDemoPairs() {
@@ -37,6 +39,7 @@ protected:
     TempDir program;
     TempDir source;
     TempDir target;
+    TempDir noDrives;
     const std::string cli = program.File("tunovex-cli");
 };
 
@@ -113,7 +116,11 @@ TEST_F(JobVerbTest, BadArgumentsAndSourcesAreRefused) {
          1,
          "missing.cdg is not in the source folder"},
         {{source.path(), source.File("nowhere")}, 1, "is not a directory"},
-        {{"drive:0", target.path()}, 1, "disc jobs need the capture session"},
+        {{"drive:0", target.path()}, 1, "there is no CD drive 0 (0 found)"},
+        {{source.path(), target.path(), "--drive", "1"}, 1, "there is no CD drive 1 (0 found)"},
+        {{source.File("gone"), target.path()},
+         1,
+         "gone is neither a folder nor one of the 0 CD drives found"},
     };
     for (const Case& c : cases) {
         const ProcessResult result = Cli(c.args);
@@ -131,6 +138,39 @@ TEST_F(JobVerbTest, TitlesCanComeFromTheNames) {
     result = Cli({source.path(), target.path(), "--titles-from-names"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(ReadTag(target.File("00001-qdx.mp3")).title, "Night Song");
+}
+
+TEST_F(JobVerbTest, ADiscBecomesLibrarySongs) {
+    const std::vector<std::string> bases = {DemoSongBases()[0], DemoSongBases()[1]};
+    for (const std::string& base : bases) {
+        for (const char* ending : {".cdg", ".mp3"}) {
+            fs::copy_file(DemoFolder() + "/" + base + ending, source.File(base + ending));
+        }
+    }
+    TempDir discs;
+    const ProcessResult made =
+        RunProcess(BuiltProgram("make-disc-image"), {source.path(), discs.path()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::string image = discs.File(fs::path(source.path()).filename().string() + ".disc");
+
+    // The drive by its image, as a pane names it; the disc's CD-Text gives the titles.
+    ProcessResult result = Cli({image, target.path()}, discs.path());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("Capture Completed."), std::string::npos) << result.err;
+    for (size_t k = 0; k < bases.size(); ++k) {
+        const std::string song = target.File(DemoSongFile(k));
+        SCOPED_TRACE(song);
+        const std::string graphics = ReadFile(DemoFolder() + "/" + bases[k] + ".qdx");
+        EXPECT_NE(ReadFile(song).find(graphics), std::string::npos);
+        EXPECT_EQ(ReadTag(song).title, ReadTag(source.File(bases[k] + ".mp3")).title);
+    }
+    EXPECT_NE(ReadFile(target.File("Juke.txt")).find("00002#"), std::string::npos);
+
+    // By its number, one track: numbered after the songs ENGLISH.INX holds.
+    result = Cli({"drive:0", target.path(), "--", "track02.cda"}, discs.path());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(ReadTag(target.File("00003-qdx.mp3")).title,
+              ReadTag(source.File(bases[1] + ".mp3")).title);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "cli/CliVerbs.h"
 #include "core/MessagePump.h"
 #include "core/ProgramPaths.h"
+#include "disc/DriveClassTraits.h"
 #include "disc/ScsiManagerLoader.h"
 #include "disc/capture/CCaptureSession.h"
 #include "disc/capture/CaptureOwner.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr const char* kCaptureUsage =
     "capture [--drive N] [--speed INDEX] [--sync N] TRACK WAV [RW]";
-constexpr int kHighestSpeedIndex = 29;
+constexpr int kHighestSpeedIndex = static_cast<int>(kSpeedRateTable.size()) - 1;
 
 // Progress goes to the error stream as status lines; there is no Stop button here.
 class StreamCaptureOwner : public CaptureOwner, public MessagePump {
@@ -82,7 +83,7 @@ bool Parse(const Arguments& args, CaptureArguments& parsed) {
     }
     const bool speedKnown = parsed.speed == -1 ||
                             (parsed.speed >= 0 && parsed.speed <= kHighestSpeedIndex) ||
-                            parsed.speed == CCaptureSession::kFastestSpeed;
+                            parsed.speed == kFastestSpeedIndex;
     if (parsed.drive < 0 || parsed.track < 1 || parsed.track > 99 || !speedKnown) {
         return false;
     }

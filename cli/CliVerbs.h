@@ -37,6 +37,9 @@ int RunUnzipVerb(const Arguments& args, CliStreams& io);
 int RunDownlistVerb(const Arguments& args, CliStreams& io);
 int RunOrderAddressVerb(const Arguments& args, CliStreams& io);
 int RunRenderVerb(const Arguments& args, CliStreams& io);
+int RunDrivesVerb(const Arguments& args, CliStreams& io);
+int RunTocVerb(const Arguments& args, CliStreams& io);
+int RunReadSectorsVerb(const Arguments& args, CliStreams& io);
 int RunCaptureVerb(const Arguments& args, CliStreams& io);
 int RunJobVerb(const Arguments& args, CliStreams& io);
 

@@ -30,7 +30,8 @@ size_t FieldOf(uint8_t type) {
 }
 
 void Store(CdTextInfo& info, size_t entry, size_t field, const std::string& text) {
-    if (entry >= kMaxCdTextEntries) {
+    // Zero bytes also pad a type's last pack: an empty string makes no entry of its own.
+    if (entry >= kMaxCdTextEntries || (text.empty() && entry >= info.entries.size())) {
         return;
     }
     if (info.entries.size() <= entry) {

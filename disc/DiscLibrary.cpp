@@ -60,9 +60,10 @@ DiscStatus DiscLibrary::InitLibrary(int managerOrder, const std::optional<std::s
                                     uint32_t maxTransferLength, bool scanAllLuns,
                                     bool scanWideTargets, bool trace) {
     ShutdownLibrary();
-    if (trace && !paths_.dataDirectory.empty()) {
+    traceStatus_ = Status::Success();
+    if (trace) {
         // Without a trace file the library still works; the trace is a help, not a need.
-        trace_.Open(ResolveExistingName(paths_.dataDirectory, kTraceFileName));
+        traceStatus_ = trace_.Open(ResolveExistingName(paths_.dataDirectory, kTraceFileName));
     }
     if (const DiscStatus loaded = LoadManager(managerOrder, managerName);
         loaded != DiscCode::kSuccess) {

@@ -46,6 +46,8 @@ public:
     // Null for an adapter whose inquiry failed.
     HostAdapter* adapter(uint8_t number) const { return adapters_[number].get(); }
     uint32_t maxTransferLength() const { return maxTransferLength_; }
+    // Why the trace file asked for at the last start could not be written (success otherwise).
+    const Status& traceStatus() const { return traceStatus_; }
     const std::vector<ModelRow>& overrideRows() const { return overrideRows_; }
 
     // The first drive, adapters and their devices in order, whose device type bit (bit n for
@@ -72,6 +74,7 @@ private:
     DiscLibraryPaths paths_;
     ScsiTransport* manager_ = nullptr;
     CommandTrace trace_;
+    Status traceStatus_;
     uint32_t maxTransferLength_ = 0;
     std::vector<ModelRow> overrideRows_;
     std::vector<std::unique_ptr<HostAdapter>> adapters_;

@@ -37,7 +37,6 @@ struct CaptureSessionServices {
 class CCaptureSession {
 public:
     static constexpr int kDriveSlots = 6;
-    static constexpr uint8_t kFastestSpeed = 255;
     static constexpr uint32_t kCdDeviceTypes = 0x30;  // write-once and CD-ROM
 
     explicit CCaptureSession(CaptureSessionServices services);

@@ -28,6 +28,11 @@ TEST(DiscImageDescriptionTest, WrittenDescriptionsReadBackTheSame) {
     ASSERT_TRUE(AddFaultRule("busy=3", disc.faults).ok());
     ASSERT_TRUE(AddFaultRule("adapter-status=0e", disc.faults).ok());
     ASSERT_TRUE(AddFaultRule("hang=77", disc.faults).ok());
+    ASSERT_TRUE(AddFaultRule("check=4f/00/0a", disc.faults).ok());
+    for (const char* quirk :
+         {"q-absolute-first", "big-endian-audio", "scrambled-data", "no-sync", "vendor-read"}) {
+        ASSERT_TRUE(AddDriveQuirk(quirk, disc.quirks).ok()) << quirk;
+    }
     const std::string text = FormatDiscImageDescription(disc);
     DiscImageDescription read;
     ASSERT_TRUE(ParseDiscImageDescription(text, read).ok());
@@ -35,6 +40,8 @@ TEST(DiscImageDescriptionTest, WrittenDescriptionsReadBackTheSame) {
     EXPECT_EQ(read.tracks[0].isrc, "GBABC2400007");
     EXPECT_EQ(read.faults.adapterStatus, 0x0E);
     EXPECT_NE(text.find("fault adapter-status=0E\n"), std::string::npos);
+    EXPECT_NE(text.find("fault check=4F/00/0A\n"), std::string::npos);
+    EXPECT_EQ(read.quirks, disc.quirks);
     EXPECT_EQ(DataSectorCount(read), 27 + 3);
 }
 
@@ -52,6 +59,8 @@ TEST(DiscImageDescriptionTest, BadDescriptionsSayWhatIsWrong) {
              {head + "device-type 40\n" + good, "line 3: device-type takes 0 to 31"},
              {head + "fault spin=3\n" + good, "line 3: Unknown fault rule 'spin=3'"},
              {head + "fault busy=0\n" + good, "give a count from 1 to 1000000"},
+             {head + "fault check=5/24/0\n" + good, "give KK/AA/QQ in hexadecimal"},
+             {head + "quirk wobble\n" + good, "line 3: Unknown drive quirk 'wobble'"},
              {head + "track 1 session 1 control 0 start 0 audio\n",
               "a disc needs at least one session and one track"},
              {head + "session 1 leadout 20\ntrack 2 session 1 control 0 start 0 audio\n"
@@ -211,7 +220,9 @@ TEST(MsfTest, ConversionsBothWays) {
                                            {-150, {0, 0, 0}},
                                            {13350, {3, 0, 0}},
                                            {-151, {99, 59, 74}},
-                                           {-1000, {99, 48, 50}}}) {
+                                           {-1000, {99, 48, 50}},
+                                           {404849, {89, 59, 74}},
+                                           {-45150, {90, 0, 0}}}) {
         const Msf msf = LbaToMsf(row.lba);
         EXPECT_EQ(msf.minute, row.msf.minute) << row.lba;
         EXPECT_EQ(msf.second, row.msf.second) << row.lba;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <sstream>
 
 #include "disc/DiscError.h"
@@ -265,6 +266,15 @@ TEST(DiscLibraryTest, TraceFileNamesEveryCommandAndItsStatus) {
     ASSERT_EQ(rig.Init(true), 1);
     rig.library.ShutdownLibrary();
     EXPECT_EQ(ReadFile(rig.data.File("ASPI.LOG")).find("TEST UNIT READY"), std::string::npos);
+
+    // A trace that cannot be written says why; the library works without it.
+    LibraryRig unwritable;
+    unwritable.AddDrive(PlainAudioDisc());
+    std::filesystem::create_directory(unwritable.data.File("ASPI.LOG"));
+    ASSERT_EQ(unwritable.Init(true), 1);
+    EXPECT_FALSE(unwritable.library.traceStatus().ok());
+    EXPECT_NE(unwritable.library.traceStatus().message().find("ASPI.LOG"), std::string::npos);
+    EXPECT_EQ(unwritable.library.Drives().size(), 1u);
 }
 
 }  // namespace

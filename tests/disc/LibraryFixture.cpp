@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace tunovex::test {
 
 SimulatedDrive& LibraryRig::AddDrive(DiscImageDescription description,

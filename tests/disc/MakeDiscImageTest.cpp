@@ -156,10 +156,12 @@ TEST_F(MakeDiscImageTest, TheDrivePlaysTheLibraryBack) {
 }
 
 TEST_F(MakeDiscImageTest, OptionsShapeTheDriveAndTheDisc) {
-    const ProcessResult made =
-        Make({"--vendor", "OLDSCSI", "--product", "CDROM 4X", "--revision", "0.9", "--adapter",
-              "AIC78XX", "--scsi2", "--second-session", "--data-first", "--bcd-full-toc",
-              "--bad-cdtext-crc", "--fault", "busy=2", "--fault", "medium-error=400"});
+    const ProcessResult made = Make(
+        {"--vendor",     "OLDSCSI",          "--product",        "CDROM 4X", "--revision",
+         "0.9",          "--adapter",        "AIC78XX",          "--scsi2",  "--second-session",
+         "--data-first", "--bcd-full-toc",   "--bad-cdtext-crc", "--fault",  "busy=2",
+         "--fault",      "medium-error=400", "--quirk",          "binary-q", "--quirk",
+         "vendor-read"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     Status status;
     const std::unique_ptr<DiscImage> image =
@@ -174,6 +176,8 @@ TEST_F(MakeDiscImageTest, OptionsShapeTheDriveAndTheDisc) {
     EXPECT_TRUE(d.bcdFullToc);
     EXPECT_EQ(d.faults.busyCount, 2);
     EXPECT_EQ(d.faults.mediumErrorLba, 400u);
+    EXPECT_EQ(d.quirks.formattedQ, FormattedQLayout::Binary);
+    EXPECT_TRUE(d.quirks.vendorRead);
     ASSERT_EQ(d.sessions.size(), 2u);
     ASSERT_EQ(d.tracks.size(), 4u);
     EXPECT_EQ(d.tracks[0].mode, TrackMode::Mode1);
@@ -208,6 +212,9 @@ TEST_F(MakeDiscImageTest, WrongUseIsExplained) {
     const ProcessResult fault = Make({"--fault", "melt"});
     EXPECT_EQ(fault.exitCode, 2);
     EXPECT_NE(fault.err.find("Unknown fault rule 'melt'"), std::string::npos);
+    const ProcessResult quirk = Make({"--quirk", "wobble"});
+    EXPECT_EQ(quirk.exitCode, 2);
+    EXPECT_NE(quirk.err.find("Unknown drive quirk 'wobble'"), std::string::npos);
     EXPECT_EQ(Make({"--vendor"}).exitCode, 2);
     const ProcessResult empty =
         RunProcess(BuiltProgram("make-disc-image"), {out.path(), out.File("discs")});

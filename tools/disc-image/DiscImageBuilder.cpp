@@ -177,6 +177,7 @@ private:
         d.bcdFullToc = options_.bcdFullToc;
         d.dataFile = name_ + ".img";
         d.catalog = kCatalog;
+        d.quirks = options_.quirks;
         d.faults = options_.faults;
         int32_t lba = 0;
         for (size_t k = 0; k < tracks_.size(); ++k) {

@@ -22,6 +22,7 @@ struct DiscImageOptions {
     bool bcdFullToc = false;
     bool noCdText = false;
     bool badCdTextCrc = false;
+    DriveQuirks quirks;
     FaultRules faults;
 };
 

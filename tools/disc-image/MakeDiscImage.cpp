@@ -14,8 +14,10 @@ int Usage() {
                  "[--revision R] [--adapter NAME]\n"
                  "       [--scsi2] [--second-session] [--data-first] [--bcd-full-toc] "
                  "[--no-cdtext] [--bad-cdtext-crc]\n"
+                 "       [--quirk binary-q|binary-q-track-index|q-absolute-first|"
+                 "big-endian-audio|scrambled-data|no-sync|vendor-read]...\n"
                  "       [--fault no-disc|becoming-ready=N|busy=N|unit-attention|"
-                 "medium-error=LBA|hang=LBA|no-subcode|adapter-status=HH]...\n";
+                 "medium-error=LBA|hang=LBA|no-subcode|adapter-status=HH|check=KK/AA/QQ]...\n";
     return 2;
 }
 
@@ -47,14 +49,19 @@ int main(int argc, char* argv[]) {
                             : option == "--revision" ? &options.revision
                             : option == "--adapter"  ? &options.adapter
                                                      : nullptr;
-        if ((text == nullptr && option != "--fault") || i + 1 >= args.size()) {
+        const bool rule = option == "--fault" || option == "--quirk";
+        if ((text == nullptr && !rule) || i + 1 >= args.size()) {
             return Usage();
         }
         const std::string& value = args[++i];
         if (text != nullptr) {
             *text = value;
-        } else if (const tunovex::Status added = tunovex::AddFaultRule(value, options.faults);
-                   !added.ok()) {
+            continue;
+        }
+        const tunovex::Status added = option == "--fault"
+                                          ? tunovex::AddFaultRule(value, options.faults)
+                                          : tunovex::AddDriveQuirk(value, options.quirks);
+        if (!added.ok()) {
             std::cerr << "make-disc-image: " << added.message() << '\n';
             return Usage();
         }

@@ -40,8 +40,8 @@ int RunRenderVerb(const Arguments& args, CliStreams& io);
 int RunDrivesVerb(const Arguments& args, CliStreams& io);
 int RunTocVerb(const Arguments& args, CliStreams& io);
 int RunReadSectorsVerb(const Arguments& args, CliStreams& io);
-int RunCaptureVerb(const Arguments& args, CliStreams& io);
 int RunJobVerb(const Arguments& args, CliStreams& io);
+int RunCaptureVerb(const Arguments& args, CliStreams& io);
 
 // Prints "usage: tunovex-cli <line>" and returns kExitUsage.
 int Usage(CliStreams& io, const char* line);

@@ -36,11 +36,11 @@ constexpr Verb kVerbs[] = {
     {"toc", tunovex::cli::RunTocVerb, "toc [--drive N] [--modes] [--codes] [--cdtext]"},
     {"read-sectors", tunovex::cli::RunReadSectorsVerb,
      "read-sectors [--drive N] LBA COUNT SIZE OUT"},
-    {"capture", tunovex::cli::RunCaptureVerb,
-     "capture [--drive N] [--speed INDEX] [--sync N] TRACK WAV [RW]"},
     {"job", tunovex::cli::RunJobVerb,
      "job SOURCE TARGET [--no-index] [--titles-from-names] [--overwrite yes|no|all] "
      "[--bitrate BPS] [--sync N] [--drive N] [-- NAME...]"},
+    {"capture", tunovex::cli::RunCaptureVerb,
+     "capture [--drive N] [--speed INDEX] [--sync N] TRACK WAV [RW]"},
 };
 
 int PrintUsage(std::ostream& err) {

@@ -26,20 +26,28 @@ ProgramPaths::ProgramPaths(std::string suppliedDirectory, std::string programDir
       program_(WithSeparator(std::move(programDirectory))) {}
 
 ProgramPaths ProgramPaths::ForRunningExecutable() {
-    const std::string executable = ExecutableDirectory();
     // A separate profile (the demo, a portable install) keeps its log and downloads apart.
-    if (const char* data = std::getenv(kDataDirectoryVariable); data != nullptr && data[0] != '\0') {
-        std::error_code error;
-        std::filesystem::create_directories(data, error);
-        return {executable, data};
-    }
-    if (::access(executable.c_str(), W_OK) == 0) {
-        return {executable, executable};
-    }
-    const std::string data = UserDataDirectory();
+    const char* data = std::getenv(kDataDirectoryVariable);
+    return ForExecutableIn(ExecutableDirectory(), data != nullptr ? data : "");
+}
+
+ProgramPaths ProgramPaths::ForExecutableIn(const std::string& executableDirectory,
+                                           const std::string& dataDirectory) {
+    const std::string executable = WithSeparator(executableDirectory);
     std::error_code error;
-    std::filesystem::create_directories(data, error);
-    return {executable, data};
+    const std::filesystem::path shared =
+        (std::filesystem::path(executable) / kInstalledDataDirectory).lexically_normal();
+    const bool installed = std::filesystem::is_directory(shared, error);
+    const std::string supplied = installed ? shared.string() : executable;
+    std::string written = dataDirectory;
+    if (written.empty()) {
+        written = !installed && ::access(executable.c_str(), W_OK) == 0 ? executable
+                                                                        : UserDataDirectory();
+    }
+    if (written != executable) {
+        std::filesystem::create_directories(written, error);
+    }
+    return {supplied, written};
 }
 
 // The program directory already ends in a separator, so these carry a doubled one, which the

@@ -4,11 +4,14 @@
 #include <charconv>
 #include <sstream>
 
+#include "disc/Msf.h"
+
 namespace tunovex {
 namespace {
 
 constexpr std::string_view kMagic = "tunovex-disc-image";
 constexpr uint8_t kDataTrackBit = 0x04;
+constexpr int32_t kLastDiscLba = 90 * kFramesPerMinute - 1 - kLeadInOffset;
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
@@ -214,6 +217,12 @@ Status CheckDiscLayout(const DiscImageDescription& d) {
         if (d.sessions[s].number != static_cast<int>(s) + 1) {
             return Problem("sessions are numbered 1, 2, ... in order");
         }
+        // Minutes from 90 on stand for addresses before the disc's start, so no later address
+        // can be told in minutes, seconds and frames.
+        if (d.sessions[s].leadOut > kLastDiscLba) {
+            return Problem("session " + std::to_string(s + 1) + ": its lead-out lies past LBA " +
+                           std::to_string(kLastDiscLba) + " (89:59:74), where disc addresses end");
+        }
     }
     if (!d.catalog.empty() && (d.catalog.size() != 13 ||
                                d.catalog.find_first_not_of("0123456789") != std::string::npos)) {
@@ -226,7 +235,8 @@ Status CheckDiscLayout(const DiscImageDescription& d) {
             return Problem(name + ": tracks are numbered on by one, 1 to 99");
         }
         const int previousSession = k == 0 ? 0 : d.tracks[k - 1].session;
-        if (t.session != previousSession && t.session != previousSession + 1) {
+        // The first track opens session 1; every later one stays in its session or opens the next.
+        if ((k == 0 || t.session != previousSession) && t.session != previousSession + 1) {
             return Problem(name + ": sessions follow one another and none is empty");
         }
         if (t.session > static_cast<int>(d.sessions.size())) {

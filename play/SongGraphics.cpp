@@ -162,6 +162,14 @@ Status ParseGraphicsFile(std::span<const uint8_t> bytes, const std::string& name
             graphics.instructions.push_back(in);
         }
     }
+    // A stamp may step back (the sync value changed while the song was captured); the
+    // instructions still play in the order of their sectors, and the graphics run to the last.
+    const auto bySector = [](const CdgInstruction& a, const CdgInstruction& b) {
+        return a.sector < b.sector;
+    };
+    if (!std::is_sorted(graphics.instructions.begin(), graphics.instructions.end(), bySector)) {
+        std::stable_sort(graphics.instructions.begin(), graphics.instructions.end(), bySector);
+    }
     if (!graphics.instructions.empty()) {
         graphics.lengthSectors = graphics.instructions.back().sector + 1;
     }

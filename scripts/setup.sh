@@ -14,6 +14,8 @@ packages=(
     mpg123 id3v2
     libmpg123-dev qt6-multimedia-dev ffmpeg
     xvfb xauth
+    qt6-svg-dev desktop-file-utils appstream dpkg-dev groff-base
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()

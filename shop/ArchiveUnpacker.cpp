@@ -369,11 +369,15 @@ Status ArchiveUnpacker::Unpack(const std::string& archivePath, const std::string
             reason_ = name + ": the name leads outside the target folder";
             return fileFailure(name);
         }
+        const bool isFolder = name.back() == '/' || name.back() == '\\';
+        // "x.cdg/." names the file x.cdg as well.
+        if (!isFolder && IsSkippedEntry(parts.back())) {
+            continue;
+        }
         if (IsLinkOrSpecial(info)) {
             reason_ = name + ": links and special files are not unpacked";
             return fileFailure(name);
         }
-        const bool isFolder = name.back() == '/' || name.back() == '\\';
         std::string folder;
         if (!MakeFolders(targetFolder, parts, isFolder ? parts.size() : parts.size() - 1, folder,
                          reason_)) {

@@ -3,7 +3,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLayout>
-#include <QPointer>
 #include <QUrl>
 #include <QVariant>
 #include <QWebEnginePage>
@@ -47,6 +46,10 @@ constexpr const char* kWalkScript = R"JS((function () {
 CHtmlCtrl::CHtmlCtrl(QWidget* parent, const CodePage& codePage)
     : QWebEngineView(parent), codePage_(codePage) {
     connect(this, &QWebEngineView::loadFinished, this, [this](bool) { OnDocumentComplete(); });
+}
+
+CHtmlCtrl::~CHtmlCtrl() {
+    *alive_ = false;
 }
 
 CHtmlCtrl* CHtmlCtrl::CreateFromStatic(int controlId, QWidget* dialog, const CodePage& codePage) {
@@ -98,12 +101,10 @@ std::vector<DocumentNode> CHtmlCtrl::NodesFromWalk(const QString& json, const Co
 }
 
 void CHtmlCtrl::OnDocumentComplete() {
-    // The view may be gone before the script answers.
-    QPointer<CHtmlCtrl> self(this);
     page()->runJavaScript(QString::fromUtf8(kWalkScript), QWebEngineScript::ApplicationWorld,
-                          [self](const QVariant& result) {
-                              if (self) {
-                                  self->OnWalked(result.toString());
+                          [this, alive = alive_](const QVariant& result) {
+                              if (*alive) {
+                                  OnWalked(result.toString());
                               }
                           });
 }

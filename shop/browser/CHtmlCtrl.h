@@ -3,6 +3,7 @@
 #include <QWebEngineView>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ public:
     // size (in its layout, when it has one) under the same id. Null when there is no such
     // control. Link texts are converted to `codePage`.
     static CHtmlCtrl* CreateFromStatic(int controlId, QWidget* dialog, const CodePage& codePage);
+    ~CHtmlCtrl() override;
 
     // Loads `address` (an encoded URL, as the order address is).
     void Navigate(const std::string& address);
@@ -42,6 +44,9 @@ private:
 
     CodePage codePage_;
     LinksFound linksFound_;
+    // The page answers walks still pending when it is destroyed, which happens in the base
+    // class's destructor, after this object's members are gone; those answers must not reach it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace tunovex

@@ -66,6 +66,10 @@ TEST(DiscImageDescriptionTest, BadDescriptionsSayWhatIsWrong) {
              {head + "session 1 leadout 20\ntrack 2 session 1 control 0 start 0 audio\n"
                      "track 4 session 1 control 0 start 5 audio\n",
               "track 4: tracks are numbered on by one"},
+             {head + "session 1 leadout 20\ntrack 1 session 0 control 0 start 0 audio\n",
+              "track 1: sessions follow one another"},
+             {head + "session 1 leadout 20\ntrack 1 session -3 control 0 start 0 audio\n",
+              "track 1: sessions follow one another"},
              {head + "session 1 leadout 20\ntrack 1 session 1 control 0 start 20 audio\n",
               "track 1: starts out of order"},
              {head + "session 1 leadout 20\ntrack 1 session 1 control 4 start 0 audio\n",
@@ -77,6 +81,8 @@ TEST(DiscImageDescriptionTest, BadDescriptionsSayWhatIsWrong) {
              {head + "session 1 leadout 20\nsession 2 leadout 40\n"
                      "track 1 session 1 control 0 start 0 audio\n",
               "every session needs a track"},
+             {head + "session 1 leadout 404850\ntrack 1 session 1 control 0 start 0 audio\n",
+              "session 1: its lead-out lies past LBA 404849 (89:59:74)"},
              {head + "catalog 12345\n" + good, "the catalog number has 13 digits"},
              {head + "session 1 leadout 20\n"
                      "track 1 session 1 control 0 start 0 audio isrc gbabc2400007\n",

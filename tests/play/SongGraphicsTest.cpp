@@ -121,6 +121,28 @@ TEST(SongGraphicsTest, TimeStampsGoOnPastTheirSixteenBits) {
     EXPECT_EQ(graphics.lengthSectors, 65538u);
 }
 
+TEST(SongGraphicsTest, AStampThatStepsBackStillPlaysInSectorOrderToTheLastSector) {
+    test::TempDir dir;
+    std::string records;
+    for (const uint16_t stamp : {5, 9, 3}) {
+        GraphicsRecord record;
+        record.bytes[0] = static_cast<uint8_t>(GraphicsRecordType::BorderPreset);
+        record.bytes[1] = static_cast<uint8_t>(stamp);
+        record.SetTimeStamp(stamp);
+        records.append(record.bytes.begin(), record.bytes.end());
+    }
+    test::WriteFile(dir.File("a.rw"), records);
+    ASSERT_TRUE(WriteGraphicsFile(dir.File("a.rw")).ok());
+    const SongGraphics graphics = Read(dir.File("a.qdx"));
+    std::vector<uint32_t> sectors;
+    for (const play::CdgInstruction& in : graphics.instructions) {
+        sectors.push_back(in.sector);
+    }
+    EXPECT_EQ(sectors, (std::vector<uint32_t>{3, 5, 9}));
+    EXPECT_EQ(graphics.instructions[2].data[0], 9u);
+    EXPECT_EQ(graphics.lengthSectors, 10u);
+}
+
 TEST(SongGraphicsTest, DamagedFilesGiveAClearMessageOrWhatTheyStillHold) {
     test::TempDir dir;
     // A graphics file whose header promises four records but holds two.

@@ -62,6 +62,15 @@ TEST_F(ArchiveUnpackerTest, ExtractsSongsAndSkipsGraphics) {
               (std::vector<std::string>{"00001-qdx.mp3", "sub/dir/song.mp3", "./flat.mp3"}));
 }
 
+// A trailing "." part names the same file as the name without it, so it is a graphics file too.
+TEST_F(ArchiveUnpackerTest, AGraphicsNameEndingInADotPartIsSkippedToo) {
+    const Status result =
+        Unpack({{"lyrics.cdg/.", "graphics"}, {"Sub\\Other.CDG\\.", "graphics"}, {"a.mp3", "a"}});
+    ASSERT_TRUE(result.ok()) << result.message() << " " << unpacker.reason();
+    EXPECT_EQ(Tree(target), (std::vector<std::string>{"a.mp3"}));
+    EXPECT_EQ(unpacker.extracted(), (std::vector<std::string>{"a.mp3"}));
+}
+
 TEST_F(ArchiveUnpackerTest, UnsafeOrLyingEntriesFailAndEndTheArchive) {
     const std::string data(5000, 'd');
     const struct {

@@ -208,6 +208,16 @@ TEST_F(BrowserDlgTest, ClosingTheBrowserWhileTheDownloadRunsStopsIt) {
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
+// The page answers a walk still pending when it goes, after the browser's own parts are gone.
+TEST_F(BrowserDlgTest, ADialogClosedWhileItsPageIsScannedStartsNothing) {
+    auto dialog = Open(server.Url("/links"));
+    QSignalSpy loaded(dialog->browser(), &QWebEngineView::loadFinished);
+    ASSERT_TRUE(loaded.wait(kLoadLimitMs));
+    dialog.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(started.empty());
+}
+
 TEST_F(BrowserDlgTest, APageWithoutCompleteLinkBlocksStartsNothing) {
     const auto dialog = Open(server.Url("/plain"));
     QSignalSpy loaded(dialog->browser(), &QWebEngineView::loadFinished);

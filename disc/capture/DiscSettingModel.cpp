@@ -39,6 +39,10 @@ std::vector<std::string> DiscSettingModel::DriveNames() const {
     return names;
 }
 
+std::string DiscSettingModel::DrivePath(int index) const {
+    return session_ != nullptr ? session_->DrivePath(index) : std::string();
+}
+
 std::vector<std::string> DiscSettingModel::DrivePaths() const {
     std::vector<std::string> paths;
     for (int index = 0; session_ != nullptr && index < session_->driveCount(); ++index) {

@@ -33,10 +33,13 @@ public:
 
     // The window's creation: the session's drives with the owner's drive selected, the current
     // speed and the owner's bit rate. The sync value is the one the slots hold.
-    DiscSettingModel(CCaptureSession* session, DiscSettingOwner& owner, DiscSettingSlots& discSlots);
+    DiscSettingModel(CCaptureSession* session, DiscSettingOwner& owner,
+                     DiscSettingSlots& discSlots);
     void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
 
     std::vector<std::string> DriveNames() const;
+    // The path of the drive in list position `index`; empty when there is none.
+    std::string DrivePath(int index) const;
     int driveSelection() const { return driveSelection_; }  // -1 without drives
     int speedPosition() const { return speedPosition_; }    // -1 for none
     int bitRatePosition() const { return bitRatePosition_; }

@@ -1,6 +1,5 @@
 #include "disc/capture/DiscSettingModel.h"
 
-#include "core/SettingsStore.h"
 #include "disc/capture/CCaptureSession.h"
 #include "disc/capture/DiscSettingTables.h"
 #include "disc/capture/DiscTrackList.h"
@@ -9,7 +8,7 @@
 namespace tunovex {
 
 DiscSettingModel::DiscSettingModel(CCaptureSession* session, DiscSettingOwner& owner,
-                                   DiscSettingSlots& discSlots, const SettingsStore& settings)
+                                   DiscSettingSlots& discSlots)
     : session_(session), owner_(owner), slots_(discSlots) {
     if (HasDrives()) {
         const int index = owner_.DriveIndex();
@@ -20,7 +19,6 @@ DiscSettingModel::DiscSettingModel(CCaptureSession* session, DiscSettingOwner& o
     bitRatePosition_ = bitRate >= 0 && bitRate < static_cast<int>(kBitRateChoices.size())
                            ? bitRate
                            : kDefaultBitRateChoice;
-    slots_.sync = settings.GetInt(kSettingsSection, "sync", 0);
 }
 
 bool DiscSettingModel::HasDrives() const {
@@ -39,6 +37,10 @@ std::vector<std::string> DiscSettingModel::DriveNames() const {
         names.push_back(session_->DriveName(index));
     }
     return names;
+}
+
+std::string DiscSettingModel::DrivePath(int index) const {
+    return session_ != nullptr ? session_->DrivePath(index) : std::string();
 }
 
 std::vector<std::string> DiscSettingModel::DrivePaths() const {

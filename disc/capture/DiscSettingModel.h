@@ -14,7 +14,6 @@
 namespace tunovex {
 
 class CCaptureSession;
-class SettingsStore;
 
 // The Disc Setting window without its window: the drive, speed and bit-rate choices, the sync
 // value, the CD+G indicator, eject and load, and the source pane's disc tracks (the drive
@@ -33,12 +32,14 @@ public:
     };
 
     // The window's creation: the session's drives with the owner's drive selected, the current
-    // speed, the owner's bit rate, and the sync value as stored ("sync").
-    DiscSettingModel(CCaptureSession* session, DiscSettingOwner& owner, DiscSettingSlots& discSlots,
-                     const SettingsStore& settings);
+    // speed and the owner's bit rate. The sync value is the one the slots hold.
+    DiscSettingModel(CCaptureSession* session, DiscSettingOwner& owner,
+                     DiscSettingSlots& discSlots);
     void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
 
     std::vector<std::string> DriveNames() const;
+    // The path of the drive in list position `index`; empty when there is none.
+    std::string DrivePath(int index) const;
     int driveSelection() const { return driveSelection_; }  // -1 without drives
     int speedPosition() const { return speedPosition_; }    // -1 for none
     int bitRatePosition() const { return bitRatePosition_; }

@@ -17,9 +17,12 @@ CDiscSettingDlg::CDiscSettingDlg(CCaptureSession* session, DiscSettingOwner& own
                                  Prompt& prompt, QWidget* parent)
     : QDialog(parent),
       ui_(std::make_unique<Ui::DiscSettingDialog>()),
-      model_(session, owner, discSlots, settings),
+      model_(session, owner, discSlots),
       prompt_(prompt) {
     ui_->setupUi(this);
+    discSlots.sync = settings.GetInt(kSettingsSection, "sync", 0);
+    // An indicator: it shows the drive's sub-code, a click changes nothing.
+    ui_->cdgIndicator->setAttribute(Qt::WA_TransparentForMouseEvents);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setVisible(false);
     for (const std::string& name : model_.DriveNames()) {
@@ -46,8 +49,9 @@ CDiscSettingDlg::CDiscSettingDlg(CCaptureSession* session, DiscSettingOwner& own
         const int before = model_.driveSelection();
         Report(model_.UseListedDrive(index));
         UpdateControls();
-        if (model_.driveSelection() != before && driveChosen_) {
-            driveChosen_(model_.Drives()[static_cast<size_t>(model_.driveSelection())].path);
+        const std::string path = model_.DrivePath(model_.driveSelection());
+        if (model_.driveSelection() != before && driveChosen_ && !path.empty()) {
+            driveChosen_(path);
         }
     });
     connect(ui_->speedCombo, &QComboBox::activated, this, [this](int position) {

@@ -53,6 +53,7 @@ protected:
         second.address = ScsiAddress{0, 1, 0};
         second.product = "SECOND DRIVE";
         second.sessions = {{1, 13500}};
+        second.faults.noSubcode = true;  // a drive that reads no graphics
         second.tracks = {{1, 1, 0x0, 0, TrackMode::Audio, ""}};
         test::WriteImage(discs.path(), "b", second);
         ASSERT_EQ(::symlink(Image(1).c_str(), discs.File("cdrom").c_str()), 0);
@@ -236,6 +237,8 @@ TEST_F(DiscSettingWindowTest, SettingsShowsTheDialogWithDriveSpeedBitRateAndSync
     auto* indicator = DialogControl<QRadioButton>(1098);
     EXPECT_TRUE(indicator->isChecked());
     EXPECT_TRUE(indicator->isEnabled());
+    QTest::mouseClick(indicator, Qt::LeftButton);  // an indicator only
+    EXPECT_TRUE(indicator->isChecked());
     for (const auto& [id, text] : {std::pair{1092, "Eject"}, {1093, "Load"}, {1, "OK"}}) {
         EXPECT_EQ(DialogControl<QPushButton>(id)->text(), text);
     }
@@ -303,6 +306,10 @@ TEST_F(DiscSettingWindowTest, AnotherDriveChosenInTheDialogIsListedInTheSourcePa
     EXPECT_EQ(window->folderBox(CManagerDlg::kSourcePane)->currentText(),
               QString::fromStdString(Image(1)));
     EXPECT_EQ(Column(4), QStringList({"03:00:00"}));
+    auto* indicator = DialogControl<QRadioButton>(1098);
+    EXPECT_FALSE(indicator->isChecked());
+    EXPECT_FALSE(indicator->isEnabled());
+    EXPECT_FALSE(static_cast<QAbstractButton*>(Control(process, 1096))->isChecked());
     QTest::mouseClick(DialogControl(1), Qt::LeftButton);  // OK keeps it
     EXPECT_EQ(process->DriveIndex(), 1);
     EXPECT_EQ(Column(4), QStringList({"03:00:00"}));

@@ -12,7 +12,6 @@
 #include "encode/WaveHeader.h"
 #include "tests/disc/DiscFixture.h"
 #include "tests/disc/capture/CaptureFixture.h"
-#include "tests/support/MemorySettingsStore.h"
 #include "tests/support/RecordingSplitProgress.h"
 
 namespace tunovex::test {
@@ -51,8 +50,8 @@ struct SettingRig {
                         const std::vector<uint8_t>& cdText = {})
         : capture(discs, cdText) {
         capture.session->Start();
-        model = std::make_unique<DiscSettingModel>(capture.session.get(), owner, capture.settings,
-                                                   settings);
+        model = std::make_unique<DiscSettingModel>(capture.session.get(), owner,
+                                                   capture.settings);
     }
     std::string ImagePath(int index) {
         return capture.folder.File("disc" + std::to_string(index) + ".disc");
@@ -67,7 +66,6 @@ struct SettingRig {
 
     CaptureRig capture;
     PlainOwner owner;
-    MemorySettingsStore settings;
     std::unique_ptr<DiscSettingModel> model;
 };
 
@@ -103,19 +101,17 @@ TEST(DiscTrackList, CdTextIsCutAtACharacterBoundary) {
     EXPECT_EQ(CdTextSlotText(korean, 0x81), std::string(57, 'a') + "\xB0\xA1");
 }
 
-TEST(DiscSettingModelTest, StartsFromTheSessionAndTheStoredSync) {
+TEST(DiscSettingModelTest, StartsFromTheSessionAndTheOwner) {
     SettingRig rig({PlainAudioDisc(), PlainAudioDisc()});
-    rig.settings.SetInt("Settings", "Sync", -12);
+    rig.capture.settings.sync = -12;
     rig.owner.bitRateIndex = 3;
-    DiscSettingModel model(rig.capture.session.get(), rig.owner, rig.capture.settings,
-                           rig.settings);
+    DiscSettingModel model(rig.capture.session.get(), rig.owner, rig.capture.settings);
     ASSERT_EQ(model.DriveNames().size(), 2u);
     EXPECT_EQ(model.DriveNames()[1], rig.capture.session->DriveName(1));
     EXPECT_EQ(model.driveSelection(), 0);
     EXPECT_EQ(model.speedPosition(), 8);  // an MMC drive's fastest read: SPEED_16X
     EXPECT_EQ(model.bitRatePosition(), 3);
     EXPECT_EQ(model.sync(), -12);
-    EXPECT_EQ(rig.capture.settings.sync, -12);
 }
 
 TEST(DiscSettingModelTest, SpeedMaxStores255AndShowsPosition24WhenShownAgain) {
@@ -259,8 +255,7 @@ TEST(DiscSettingModelTest, NoDrivesGiveEmptyListsAndNoDiscWork) {
     SettingRig none({});
     PlainOwner owner;
     DiscSettingSlots slots;
-    MemorySettingsStore settings;
-    DiscSettingModel withoutSession(nullptr, owner, slots, settings);
+    DiscSettingModel withoutSession(nullptr, owner, slots);
     for (DiscSettingModel* model : {none.model.get(), &withoutSession}) {
         EXPECT_TRUE(model->DriveNames().empty());
         EXPECT_TRUE(model->Drives().empty());

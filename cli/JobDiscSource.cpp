@@ -1,35 +1,14 @@
 #include "cli/JobDiscSource.h"
 
-#include "core/SettingsStore.h"
 #include "ui/SongPane.h"
 
 namespace tunovex::cli {
-namespace {
-
-// The job's options stand in for the stored settings: a job starts from none.
-class NothingStored : public SettingsStore {
-public:
-    std::string GetString(std::string_view, std::string_view,
-                          std::string_view defaultValue) const override {
-        return std::string(defaultValue);
-    }
-    int GetInt(std::string_view, std::string_view, int defaultValue) const override {
-        return defaultValue;
-    }
-    Status SetString(std::string_view, std::string_view, std::string_view) override {
-        return Status::Success();
-    }
-    Status SetInt(std::string_view, std::string_view, int) override { return Status::Success(); }
-};
-
-}  // namespace
 
 JobDiscSource::JobDiscSource(const DiscLibraryPaths& paths, std::span<uint8_t> sectorBuffer,
                              MessagePump& pump, Prompt& prompt, std::ostream& errors)
     : loader_(clock_, errors),
       session_(DiscCaptureServices{loader_, clock_, paths, slots_, pump, prompt, errors}),
-      nothingStored_(std::make_unique<NothingStored>()),
-      model_(&session_.session(), *this, slots_, *nothingStored_) {
+      model_(&session_.session(), *this, slots_) {
     session_.SetCaptureBuffer(sectorBuffer);
 }
 

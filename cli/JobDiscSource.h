@@ -1,7 +1,6 @@
 #pragma once
 
 #include <iosfwd>
-#include <memory>
 #include <span>
 #include <string>
 
@@ -18,7 +17,6 @@
 namespace tunovex {
 class MessagePump;
 class Prompt;
-class SettingsStore;
 class SongPane;
 }  // namespace tunovex
 
@@ -82,7 +80,6 @@ private:
     EnvironmentScsiManagerLoader loader_;
     DiscSettingSlots slots_;
     DiscCaptureSession session_;
-    std::unique_ptr<SettingsStore> nothingStored_;
     DiscSettingModel model_;
 };
 

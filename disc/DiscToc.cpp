@@ -12,7 +12,6 @@ namespace {
 constexpr size_t kTrackTableLength = 804;  // header and 100 descriptors
 constexpr size_t kCdTextLength = 4594;     // header and 255 packs
 constexpr size_t kMaxCdTextPacks = 255;
-constexpr int kReadyTries = 30;
 constexpr std::array<uint8_t, 12> kSync = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
 

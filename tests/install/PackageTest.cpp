@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -75,6 +76,12 @@ protected:
                                          "XDG_RUNTIME_DIR=" + home.File("runtime"),
                                          "LANG=C.UTF-8"};
         command.insert(command.end(), extra.begin(), extra.end());
+        // A sanitizer build's settings (suppressions, options) reach the programs it built.
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            if (const char* value = std::getenv(name); value != nullptr) {
+                command.push_back(std::string(name) + "=" + value);
+            }
+        }
         command.push_back(Installed("bin/" + program));
         command.insert(command.end(), args.begin(), args.end());
         return RunProcess("/usr/bin/env", command);
@@ -117,9 +124,9 @@ TEST_F(PackageTest, InstallsTheProgramsTheirFilesAndTheDesktopEntry) {
                                   Installed("share/metainfo/" + kAppId + ".metainfo.xml")});
     EXPECT_EQ(metainfo.exitCode, 0) << metainfo.out << metainfo.err;
     for (const std::string page : {"tunovex.1.gz", "tunovex-cli.1.gz"}) {
-        const ProcessResult text = RunProcess(
-            "/bin/sh",
-            {"-c", "gzip -dc \"$0\" | groff -man -Tutf8 -P-cbou -ww", Installed("share/man/man1/" + page)});
+        const ProcessResult text =
+            RunProcess("/bin/sh", {"-c", "gzip -dc \"$0\" | groff -man -Tutf8 -P-cbou -ww",
+                                   Installed("share/man/man1/" + page)});
         EXPECT_EQ(text.exitCode, 0) << page;
         EXPECT_EQ(text.err, "") << page;
         EXPECT_NE(text.out.find("EXIT STATUS"), std::string::npos) << page;

@@ -37,7 +37,8 @@ void Report(const std::string& line) {
 
 class WindowProbe : public QObject {
 public:
-    WindowProbe() : rows_(EnvironmentNumber("TUNOVEX_PROBE_ROWS", 1)) {}
+    explicit WindowProbe(QObject* parent)
+        : QObject(parent), rows_(EnvironmentNumber("TUNOVEX_PROBE_ROWS", 1)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -97,7 +98,9 @@ private:
 };
 
 void InstallProbe() {
-    QCoreApplication::instance()->installEventFilter(new WindowProbe);
+    // The application owns the probe, so it goes when the program ends.
+    QCoreApplication* application = QCoreApplication::instance();
+    application->installEventFilter(new WindowProbe(application));
 }
 
 }  // namespace

@@ -176,6 +176,8 @@ SimReply SimReadCommands::ReadRange(int32_t lba, uint32_t count, std::span<uint8
                           *faults.mediumErrorLba == static_cast<uint32_t>(sector))) {
                 SimReply failed = SimReply::Check(SenseKey::kMediumError, 0x11, 0x00);
                 failed.sense->information = static_cast<uint32_t>(sector);
+                failed.placed = output.placed();
+                failed.placedInBuffer = true;
                 return failed;
             }
             if (track == nullptr || sector >= trackEnd) {
@@ -185,6 +187,8 @@ SimReply SimReadCommands::ReadRange(int32_t lba, uint32_t count, std::span<uint8
             const std::span<const uint8_t, kImageSectorSize> bytes(
                 raw.data() + size_t{k} * kImageSectorSize, kImageSectorSize);
             if (std::optional<SimReply> refused = writer(sector, *track, bytes, output)) {
+                refused->placed = output.placed();
+                refused->placedInBuffer = true;
                 return *refused;
             }
             state_.position = sector;

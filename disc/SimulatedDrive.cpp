@@ -256,15 +256,18 @@ SimReply SimulatedDrive::StartStopUnit(std::span<const uint8_t> cdb) {
 
 ScsiResult SimulatedDrive::Finish(const ScsiCommand& command, const SimReply& reply) {
     ScsiResult result;
+    // A read that fails part-way has already put its first sectors into the caller's buffer; they
+    // count as moved, as a real transfer's residual says, so no byte past `transferred` is new.
+    const size_t placedBeforeFailure = reply.placedInBuffer ? reply.placed : 0;
+    result.transferred = placedBeforeFailure;
+    result.residual = command.buffer.size() - placedBeforeFailure;
     if (reply.requestStatus) {
         result.requestStatus = *reply.requestStatus;
-        result.residual = command.buffer.size();
         return result;
     }
     if (reply.adapterStatus) {
         result.requestStatus = RequestStatus::kError;
         result.adapterStatus = *reply.adapterStatus;
-        result.residual = command.buffer.size();
         return result;
     }
     if (reply.targetStatus != TargetStatus::kGood) {
@@ -273,9 +276,10 @@ ScsiResult SimulatedDrive::Finish(const ScsiCommand& command, const SimReply& re
         if (reply.sense) {
             result.sense = reply.sense->Bytes();
         }
-        result.residual = command.buffer.size();
         return result;
     }
+    result.transferred = 0;
+    result.residual = command.buffer.size();
     if ((!reply.data.empty() || reply.overrun) && command.direction != DataDirection::In) {
         result.requestStatus = RequestStatus::kInvalidRequestBlock;  // data-in sent otherwise
         result.residual = command.buffer.size();

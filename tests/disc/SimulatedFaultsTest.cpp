@@ -82,7 +82,9 @@ TEST(SimulatedFaultsTest, MediumErrorAtItsLba) {
     EXPECT_EQ(Outcome(failed), (O{4, 0, 2, 3, 0x11, 0}));
     EXPECT_EQ(failed.sense[0], 0xF0);
     EXPECT_EQ(failed.sense[6], 12);
-    EXPECT_EQ(failed.transferred, 0u);
+    // Sectors 10 and 11 reached the buffer before the error; they count as moved, the rest not.
+    EXPECT_EQ(failed.transferred, 2u * 2352);
+    EXPECT_EQ(failed.residual, 3u * 2352);
     EXPECT_EQ(Outcome(Send(rig, {0xBE, 0x04, 0, 0, 0, 13, 0, 0, 2, 0x10, 0, 0}, 2 * 2352)), kGood);
 }
 

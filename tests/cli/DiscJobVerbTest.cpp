@@ -225,7 +225,7 @@ TEST_F(DiscJobVerbTest, AMediumErrorEndsTheJobAtThatTrack) {
               std::string::npos)
         << result.err;
     ExpectGraphics(target.File("00001-qdx.mp3"), DemoGraphics(0));
-    // No song file from the part that was read, and no library files for the job.
+    // No song file from the audio read before the error, and no library files for the job.
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(target.path())) {
         names.push_back(entry.path().filename());

@@ -125,8 +125,12 @@ Status ParseLine(std::string_view key, std::string_view rest, DiscImageDescripti
     } else if (key == "address") {
         int a = 0, t = 0, l = 0;
         if (w.size() != 3 || !ToNumber(w[0], a) || !ToNumber(w[1], t) || !ToNumber(w[2], l) ||
-            a < 0 || a > 255 || t < 0 || t > 255 || l < 0 || l > 7) {
-            return Problem("address takes ADAPTER TARGET LUN");
+            a < 0 || a > DiscImageDescription::kLastAdapter || t < 0 ||
+            t >= DiscImageDescription::kTargetsPerAdapter || l < 0 || l > 7) {
+            return Problem("address takes ADAPTER 0 to " +
+                           std::to_string(DiscImageDescription::kLastAdapter) + ", TARGET 0 to " +
+                           std::to_string(DiscImageDescription::kTargetsPerAdapter - 1) +
+                           ", LUN 0 to 7");
         }
         d.address =
             ScsiAddress{static_cast<uint8_t>(a), static_cast<uint8_t>(t), static_cast<uint8_t>(l)};

@@ -34,6 +34,10 @@ struct ImageSession {
 // the fault rules. File names are relative to the description's folder.
 struct DiscImageDescription {
     static constexpr int kFormatVersion = 1;
+    // Where a simulated manager can place a drive: the adapter count it reports is one byte and
+    // an adapter has 16 targets.
+    static constexpr int kLastAdapter = 254;
+    static constexpr int kTargetsPerAdapter = 16;
 
     std::string vendor = "TUNOVEX";
     std::string product = "SIMULATED CD";

@@ -7,7 +7,7 @@
 namespace tunovex {
 namespace {
 
-constexpr uint8_t kTargetsPerAdapter = 16;
+constexpr uint8_t kTargetsPerAdapter = DiscImageDescription::kTargetsPerAdapter;
 
 }  // namespace
 

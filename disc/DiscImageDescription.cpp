@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::string_view kMagic = "tunovex-disc-image";
 constexpr uint8_t kDataTrackBit = 0x04;
-constexpr int32_t kLastDiscLba = 90 * kFramesPerMinute - 1 - kLeadInOffset;
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {

@@ -5,6 +5,7 @@
 #include "disc/CdTextPacks.h"
 #include "disc/DiscDrive.h"
 #include "disc/DiscError.h"
+#include "disc/Msf.h"
 
 namespace tunovex {
 namespace {
@@ -29,6 +30,13 @@ void ReadTrackTable(DiscDrive& drive, DiscToc& toc) {
     for (size_t at = 4; at + 8 <= end; at += 8) {
         const uint8_t* d = reply.data() + at;
         const auto start = static_cast<int32_t>(BigEndian32(d + 4));
+        if (start < kFirstDiscLba || start > kLastDiscLba) {
+            // No disc has such an address; lengths from it would be nonsense or overflow.
+            RaiseError(DiscCode::kText, {"The table of contents puts " +
+                                         (d[2] > 99 ? std::string("the lead-out")
+                                                    : "track " + std::to_string(d[2])) +
+                                         " at LBA " + std::to_string(start) + ", off the disc"});
+        }
         if (d[2] > 99) {
             toc.leadOut = start;
             leadOutFound = true;

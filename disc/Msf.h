@@ -14,6 +14,10 @@ struct Msf {
 inline constexpr int32_t kFramesPerSecond = 75;
 inline constexpr int32_t kFramesPerMinute = 60 * kFramesPerSecond;
 inline constexpr int32_t kLeadInOffset = 150;  // LBA 0 is 00:02:00
+// The addresses minutes, seconds and frames can give: 90:00:00 (the earliest of the lead-in) to
+// 89:59:74.
+inline constexpr int32_t kFirstDiscLba = -10 * kFramesPerMinute - kLeadInOffset;
+inline constexpr int32_t kLastDiscLba = 90 * kFramesPerMinute - 1 - kLeadInOffset;
 
 // LBA 0 is 00:02:00; LBAs below -150 wrap to 90:00:00 and above, as on the disc.
 Msf LbaToMsf(int32_t lba);

@@ -152,6 +152,68 @@ TEST(DiscTocTest, ADriveThatStaysReadyThroughTheLoadIsReadWithoutAPause) {
     EXPECT_EQ(r.rig.clock.NowMs() - start, 3000u);
 }
 
+// Passes commands to the simulated drive and puts one start address of its choosing into the
+// track table READ TOC gives.
+class TocEntryPatch : public ScsiTransport {
+public:
+    TocEntryPatch(ScsiTransport& inner, size_t entry, int32_t start)
+        : inner_(inner), entry_(entry), start_(static_cast<uint32_t>(start)) {}
+    SupportInfo GetSupportInfo() override { return inner_.GetSupportInfo(); }
+    AdapterInquiry InquireAdapter(uint8_t adapter) override {
+        return inner_.InquireAdapter(adapter);
+    }
+    DeviceTypeReply GetDeviceType(const ScsiAddress& address) override {
+        return inner_.GetDeviceType(address);
+    }
+    ScsiResult Execute(const ScsiCommand& command) override {
+        const ScsiResult result = inner_.Execute(command);
+        const size_t at = 4 + 8 * entry_ + 4;
+        if (command.cdb[0] == 0x43 && (command.cdb[2] & 0x0F) == 0 &&
+            at + 4 <= result.transferred) {
+            for (int k = 0; k < 4; ++k) {
+                command.buffer[at + static_cast<size_t>(k)] =
+                    static_cast<uint8_t>(start_ >> (24 - 8 * k));
+            }
+        }
+        return result;
+    }
+    bool Abort(const ScsiAddress& address) override { return inner_.Abort(address); }
+
+private:
+    ScsiTransport& inner_;
+    size_t entry_;
+    uint32_t start_;
+};
+
+TEST(DiscTocTest, AnAddressOffTheDiscIsADamagedTable) {
+    struct Row {
+        size_t entry;  // 2 is the lead-out
+        int32_t start;
+        std::string message;  // empty: the table is read
+    };
+    const Row rows[] = {
+        {1, 0x7FFFFFF0, "The table of contents puts track 2 at LBA 2147483632, off the disc"},
+        {2, -1218025882,
+         "The table of contents puts the lead-out at LBA -1218025882, off the disc"},
+        {1, 404850, "The table of contents puts track 2 at LBA 404850, off the disc"},
+        {0, -45151, "The table of contents puts track 1 at LBA -45151, off the disc"},
+        {0, -150, ""},
+        {2, 404849, ""},
+    };
+    for (const Row& row : rows) {
+        TocRig r(PlainAudioDisc());
+        TocEntryPatch patch(r.rig.manager, row.entry, row.start);
+        DiscDrive drive({&patch, &r.rig.clock, nullptr}, r.drive->traits(), r.drive->identity());
+        try {
+            const DiscToc toc = BuildToc(drive, false, false, false);
+            EXPECT_EQ(row.message, "") << row.start;
+            EXPECT_EQ(toc.tracks[row.entry].start, row.start);
+        } catch (const DiscError& error) {
+            EXPECT_EQ(error.what(), row.message);
+        }
+    }
+}
+
 // One CD-Text pack with its CRC.
 Bytes Pack(uint8_t type, uint8_t track, uint8_t position, std::string_view text) {
     Bytes pack(18, 0);

@@ -14,24 +14,18 @@
 #include "fuzz/support/DriveSession.h"
 #include "fuzz/support/ScratchFolder.h"
 #include "fuzz/support/ScriptedTransport.h"
+#include "tests/disc/ForwardingTransport.h"
 #include "tests/disc/ManualClock.h"
 
 namespace tunovex::fuzz {
 namespace {
 
 // Passes every command to a simulated manager and writes down the drive's answers as a script.
-class RecordingTransport : public ScsiTransport {
+class RecordingTransport : public test::ForwardingTransport {
 public:
-    explicit RecordingTransport(ScsiTransport& inner) : inner_(inner) {}
-    SupportInfo GetSupportInfo() override { return inner_.GetSupportInfo(); }
-    AdapterInquiry InquireAdapter(uint8_t adapter) override {
-        return inner_.InquireAdapter(adapter);
-    }
-    DeviceTypeReply GetDeviceType(const ScsiAddress& address) override {
-        return inner_.GetDeviceType(address);
-    }
+    using ForwardingTransport::ForwardingTransport;
     ScsiResult Execute(const ScsiCommand& command) override {
-        const ScsiResult result = inner_.Execute(command);
+        const ScsiResult result = ForwardingTransport::Execute(command);
         if (command.address != ScsiAddress{0, 0, 0}) {
             return result;
         }
@@ -43,12 +37,10 @@ public:
         }
         return result;
     }
-    bool Abort(const ScsiAddress& address) override { return inner_.Abort(address); }
 
     const std::vector<uint8_t>& script() const { return script_; }
 
 private:
-    ScsiTransport& inner_;
     std::vector<uint8_t> script_;
 };
 

@@ -5,6 +5,7 @@
 #include "disc/CdCrc.h"
 #include "disc/DiscError.h"
 #include "disc/DiscToc.h"
+#include "tests/disc/ForwardingTransport.h"
 #include "tests/disc/LibraryFixture.h"
 
 namespace tunovex::test {
@@ -154,19 +155,12 @@ TEST(DiscTocTest, ADriveThatStaysReadyThroughTheLoadIsReadWithoutAPause) {
 
 // Passes commands to the simulated drive and puts one start address of its choosing into the
 // track table READ TOC gives.
-class TocEntryPatch : public ScsiTransport {
+class TocEntryPatch : public ForwardingTransport {
 public:
     TocEntryPatch(ScsiTransport& inner, size_t entry, int32_t start)
-        : inner_(inner), entry_(entry), start_(static_cast<uint32_t>(start)) {}
-    SupportInfo GetSupportInfo() override { return inner_.GetSupportInfo(); }
-    AdapterInquiry InquireAdapter(uint8_t adapter) override {
-        return inner_.InquireAdapter(adapter);
-    }
-    DeviceTypeReply GetDeviceType(const ScsiAddress& address) override {
-        return inner_.GetDeviceType(address);
-    }
+        : ForwardingTransport(inner), entry_(entry), start_(static_cast<uint32_t>(start)) {}
     ScsiResult Execute(const ScsiCommand& command) override {
-        const ScsiResult result = inner_.Execute(command);
+        const ScsiResult result = ForwardingTransport::Execute(command);
         const size_t at = 4 + 8 * entry_ + 4;
         if (command.cdb[0] == 0x43 && (command.cdb[2] & 0x0F) == 0 &&
             at + 4 <= result.transferred) {
@@ -177,10 +171,8 @@ public:
         }
         return result;
     }
-    bool Abort(const ScsiAddress& address) override { return inner_.Abort(address); }
 
 private:
-    ScsiTransport& inner_;
     size_t entry_;
     uint32_t start_;
 };

@@ -12,21 +12,6 @@ namespace {
 
 constexpr uint8_t kAnyAdapter = 255;
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-        };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 DiscLibrary::DiscLibrary(ScsiManagerLoader& loader, Clock& clock, DiscLibraryPaths paths)
@@ -153,7 +138,7 @@ DiscDrive* DiscLibrary::FindDevice(uint32_t typeMask, uint8_t adapter, uint8_t t
             (a.adapter != adapter || a.target != target || a.lun != lun)) {
             continue;
         }
-        if (productId && !SameIgnoringCase(*productId, drive->product())) {
+        if (productId && !EqualIgnoringCase(*productId, drive->product())) {
             continue;
         }
         return drive;

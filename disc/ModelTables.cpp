@@ -40,6 +40,8 @@ constexpr std::array<const char*, 41> kAtapiAdapterNames = {
     "TXIDE",     "TYNBMNT4", "ULTRA",    "UM8673",   "VIADSK",   "VIAIDE",
 };
 
+}  // namespace
+
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
@@ -54,8 +56,6 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     }
     return true;
 }
-
-}  // namespace
 
 std::span<const ModelRow> RecorderModelTable() {
     return RecorderRows();

@@ -21,6 +21,9 @@ std::span<const ModelRow> RecorderModelTable();
 std::span<const ModelRow> ReaderModelTable();
 std::span<const ModelRow> MediumChangerModelTable();
 
+// Product ids and adapter names compare without regard to ASCII letter case.
+bool EqualIgnoringCase(std::string_view a, std::string_view b);
+
 // The first row whose product id equals `productId` without regard to letter case.
 std::optional<uint16_t> LookupModel(std::span<const ModelRow> table, std::string_view productId);
 

@@ -1,10 +1,6 @@
 // Captures a 10-minute track with R-W sub-code from a simulated drive into a WAV file and a
 // record stream file, and copies the image's bytes of that track with `cp`, best of several
 // alternating runs each. Last line: ratio = capture time / cp time.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchProcess.h"
+#include "bench/support/BenchScratch.h"
+#include "bench/support/BenchSignals.h"
 #include "core/MessagePump.h"
 #include "core/Prompt.h"
 #include "disc/DiscImageDescription.h"
@@ -27,7 +26,8 @@
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
+using tunovex::bench::BenchClock;
+using tunovex::bench::Seconds;
 constexpr int32_t kSectors = 10 * 60 * tunovex::kSectorsPerSecond;  // 45000, 110 MB
 constexpr int kRuns = 3;
 
@@ -70,22 +70,6 @@ public:
     tunovex::OutputFile records;
 };
 
-// Sub-code as a CD+G disc has it: mostly tile blocks, some presets and colour tables, some
-// packs that are not graphics.
-void FillSubcode(uint8_t* block, uint32_t sector, uint32_t& noise) {
-    static constexpr uint8_t kInstructions[] = {6, 38, 6, 38, 1, 2, 30, 31, 20, 28, 0, 6};
-    for (uint32_t pack = 0; pack < 4; ++pack) {
-        uint8_t* p = block + pack * 24;
-        const uint8_t instruction = kInstructions[(sector * 4 + pack) % sizeof kInstructions];
-        p[0] = instruction == 0 ? 0 : 0x09;
-        p[1] = instruction;
-        for (int i = 2; i < 24; ++i) {
-            noise = noise * 1664525u + 1013904223u;
-            p[i] = static_cast<uint8_t>((noise >> 24) & 0x3F);
-        }
-    }
-}
-
 std::string WriteImage(const std::string& dir) {
     tunovex::DiscImageDescription description;
     description.dataFile = "track.img";
@@ -99,20 +83,16 @@ std::string WriteImage(const std::string& dir) {
         for (size_t i = 0; i < tunovex::kSectorAudioSize; ++i) {
             sector[i] = static_cast<uint8_t>(s * 31 + static_cast<int32_t>(i) * 7);
         }
-        FillSubcode(sector + tunovex::kSectorAudioSize, static_cast<uint32_t>(s), noise);
+        tunovex::bench::FillSubcode(sector + tunovex::kSectorAudioSize, 4,
+                                    static_cast<uint32_t>(s) * 4, noise,
+                                    tunovex::bench::kDiscSubcode);
     }
-    std::ofstream(dir + "/track.img", std::ios::binary)
-        .write(reinterpret_cast<const char*>(data.data()),
-               static_cast<std::streamsize>(data.size()));
+    tunovex::bench::WriteWholeFile(dir + "/track.img", data.data(), data.size());
     return dir + "/track.img";
 }
 
-double Seconds(SteadyClock::time_point start) {
-    return std::chrono::duration<double>(SteadyClock::now() - start).count();
-}
-
 double Capture(tunovex::CCaptureSession& session, QuietOwner& owner, const std::string& dir) {
-    const auto start = SteadyClock::now();
+    const auto start = BenchClock::now();
     if (!owner.audio.Create(dir + "/track.wav").ok() ||
         !owner.records.Create(dir + "/track.rw").ok() || session.CaptureTrack(0) != 1 ||
         !owner.audio.Commit().ok() || !owner.records.Commit().ok()) {
@@ -125,29 +105,15 @@ double Capture(tunovex::CCaptureSession& session, QuietOwner& owner, const std::
 double Copy(const std::string& image, const std::string& dir) {
     const std::string target = dir + "/copy.img";
     std::filesystem::remove(target);
-    const auto start = SteadyClock::now();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::execlp("cp", "cp", image.c_str(), target.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    const double seconds = Seconds(start);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "the cp command failed\n");
-        std::exit(1);
-    }
-    return seconds;
+    return tunovex::bench::RunCommand({"cp", image, target}, "the cp command failed");
 }
 
 }  // namespace
 
 int main() {
-    const std::filesystem::path dirPath = std::filesystem::temp_directory_path() /
-                                          ("tunovex-bench-capture-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dirPath);
-    const std::string dir = dirPath.string();
+    const tunovex::bench::ScratchFolder scratch("capture",
+                                                tunovex::bench::ScratchPlace::TempDirectory);
+    const std::string& dir = scratch.dir();
     const std::string image = WriteImage(dir);
 
     InstantClock clock;
@@ -176,7 +142,6 @@ int main() {
     const auto wavSize = std::filesystem::file_size(dir + "/track.wav");
     const auto rwSize = std::filesystem::file_size(dir + "/track.rw");
     session.Shutdown();
-    std::filesystem::remove_all(dirPath);
 
     std::printf("track: %d sectors (%.1f MB with sub-code), best of %d\n", kSectors,
                 double(kSectors) * tunovex::kRawSectorSize / 1e6, kRuns);

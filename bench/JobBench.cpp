@@ -1,19 +1,16 @@
 // A CD+G-file job over 50 ".cdg" + ".mp3" pairs of 3-minute songs (graphics converted, song
 // files and library files written; no audio is encoded in this mode) against copying the same
 // input files with `cp`, best of several alternating runs each. Last line: ratio = job / cp.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchProcess.h"
+#include "bench/support/BenchScratch.h"
+#include "bench/support/BenchSignals.h"
 #include "core/AppLog.h"
 #include "core/CodePage.h"
 #include "core/LibraryCatalog.h"
@@ -33,8 +30,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using namespace tunovex;
+using bench::BenchClock;
+using bench::Seconds;
 
 constexpr int kSongs = 50;
 constexpr uint32_t kSeconds = 180;
@@ -79,25 +77,11 @@ public:
     Status CompletionStatus() const override { return {}; }
 };
 
-// Karaoke graphics: mostly tile blocks, some presets, colour tables and packs that are no
-// graphics.
 void WriteCdg(const std::string& path, uint32_t seed) {
-    static constexpr uint8_t kInstructions[] = {6, 38, 6, 0, 6, 38, 1, 2, 30, 31, 0, 6};
     std::vector<uint8_t> cdg(size_t{kSeconds} * kSectorsPerSecond * kSubcodeBlockSize);
     uint32_t noise = seed;
-    for (size_t pack = 0; pack < cdg.size() / kSubcodePackSize; ++pack) {
-        uint8_t* p = cdg.data() + pack * kSubcodePackSize;
-        const uint8_t instruction = kInstructions[pack % sizeof kInstructions];
-        p[0] = instruction == 0 ? 0 : 0x09;
-        p[1] = instruction;
-        for (size_t i = 2; i < kSubcodePackSize; ++i) {
-            noise = noise * 1664525u + 1013904223u;
-            p[i] = static_cast<uint8_t>((noise >> 24) & 0x3F);
-        }
-        p[5] &= 0x1F;
-    }
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(cdg.data()), static_cast<std::streamsize>(cdg.size()));
+    bench::FillSubcode(cdg.data(), cdg.size() / kSubcodePackSize, 0, noise, bench::kCdgFileSubcode);
+    bench::WriteWholeFile(path, cdg.data(), cdg.size());
 }
 
 void WriteMp3(const std::string& path, int song) {
@@ -107,25 +91,15 @@ void WriteMp3(const std::string& path, int song) {
     }
     mp3[0] = '\xFF';
     mp3[1] = '\xFB';
-    std::string tag(128, '\0');
-    std::memcpy(tag.data(), "TAG", 3);
-    const std::string title = "Song " + std::to_string(song);
-    std::memcpy(tag.data() + 3, title.data(), title.size());
-    std::memcpy(tag.data() + 33, "Bench Band", 10);
-    std::ofstream(path, std::ios::binary) << mp3 << tag;
+    bench::WriteWholeFile(path,
+                          mp3 + bench::TagBlock("Song " + std::to_string(song), "Bench Band"));
 }
 
 void WriteKeyFile(const std::string& path) {
     const std::string text = "Extenstion type: mp3+qdx\r\nInput Name:\r\nOutput Name:\r\n";
     std::vector<uint8_t> block;
     BlockCodec().Encode({reinterpret_cast<const uint8_t*>(text.data()), text.size()}, block);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(block.data()),
-               static_cast<std::streamsize>(block.size()));
-}
-
-double Seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    bench::WriteWholeFile(path, block.data(), block.size());
 }
 
 void FreshFolder(const std::string& path) {
@@ -153,7 +127,7 @@ double RunJob(const std::string& dir) {
     EncodeJob job({panes, quiet, quiet, events, encoder, catalog, log, settings, nullptr,
                    dir + "/program/temp", dir + "/key-qdx.bin", buffer});
 
-    const auto start = Clock::now();
+    const auto start = BenchClock::now();
     source.ListDirectory();
     target.ListDirectory();
     SongRowModel& rows = source.rows();
@@ -163,43 +137,24 @@ double RunJob(const std::string& dir) {
     job.Start();
     const double seconds = Seconds(start);
     if (job.outcome() != JobOutcome::Completed) {
-        std::fprintf(stderr, "the job did not complete\n");
-        std::exit(1);
+        bench::Fail("the job did not complete");
     }
     return seconds;
 }
 
 double Copy(const std::string& dir, const std::vector<std::string>& inputs) {
     FreshFolder(dir + "/copy");
-    std::vector<const char*> argv = {"cp"};
-    for (const std::string& input : inputs) {
-        argv.push_back(input.c_str());
-    }
-    const std::string destination = dir + "/copy";
-    argv.push_back(destination.c_str());
-    argv.push_back(nullptr);
-    const auto start = Clock::now();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::execvp("cp", const_cast<char* const*>(argv.data()));
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    const double seconds = Seconds(start);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "the cp command failed\n");
-        std::exit(1);
-    }
-    return seconds;
+    std::vector<std::string> args = {"cp"};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    args.push_back(dir + "/copy");
+    return bench::RunCommand(args, "the cp command failed");
 }
 
 }  // namespace
 
 int main() {
-    const fs::path dirPath =
-        fs::temp_directory_path() / ("tunovex-bench-job-" + std::to_string(::getpid()));
-    const std::string dir = dirPath.string();
+    const bench::ScratchFolder scratch("job", bench::ScratchPlace::TempDirectory);
+    const std::string& dir = scratch.dir();
     fs::create_directories(dir + "/songs");
     WriteKeyFile(dir + "/key-qdx.bin");
     std::vector<std::string> inputs;
@@ -224,7 +179,6 @@ int main() {
     for (const auto& entry : fs::directory_iterator(dir + "/job")) {
         outputBytes += entry.file_size();
     }
-    fs::remove_all(dirPath);
 
     std::printf("input: %d pairs of %u s songs, %.1f MB; best of %d\n", kSongs, kSeconds,
                 double(inputBytes) / 1e6, kRuns);

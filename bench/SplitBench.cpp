@@ -1,18 +1,16 @@
 // Splits a 50 MB raw capture into its WAV and record stream files and copies the same file with
 // `cp`, best of several alternating runs each; also converts a 4-minute ".cdg" file and builds
 // its graphics file. Last line: ratio = split time / cp time.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchProcess.h"
+#include "bench/support/BenchScratch.h"
+#include "bench/support/BenchSignals.h"
 #include "core/MessagePump.h"
 #include "core/Prompt.h"
 #include "encode/CdgFileConverter.h"
@@ -24,7 +22,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using tunovex::bench::BenchClock;
+using tunovex::bench::Seconds;
 constexpr uint32_t kSectors = 20425;  // 50.0 MB
 constexpr uint32_t kCdgSeconds = 240;
 constexpr int kRuns = 5;
@@ -49,23 +48,6 @@ public:
     void Pump() override {}
 };
 
-// Subcode as a CD+G disc has it: mostly tile blocks, some presets and colour tables, some
-// packs that are not graphics.
-void FillSubcode(uint8_t* block, uint32_t sector, uint32_t& noise) {
-    static constexpr uint8_t kInstructions[] = {6, 38, 6, 38, 1, 2, 30, 31, 20, 28, 0, 6};
-    for (uint32_t pack = 0; pack < 4; ++pack) {
-        uint8_t* p = block + pack * 24;
-        const uint8_t instruction = kInstructions[(sector * 4 + pack) % sizeof kInstructions];
-        p[0] = instruction == 0 ? 0 : 0x09;
-        p[1] = instruction;
-        for (int i = 2; i < 24; ++i) {
-            noise = noise * 1664525u + 1013904223u;
-            p[i] = static_cast<uint8_t>((noise >> 24) & 0x3F);
-        }
-        p[5] &= 0x1F;  // tile blocks with d1 bit 0x20 make no record; keep them all
-    }
-}
-
 void WriteBin(const std::string& path) {
     std::vector<uint8_t> bin(size_t{kSectors} * tunovex::kRawSectorSize);
     uint32_t noise = 99;
@@ -74,25 +56,19 @@ void WriteBin(const std::string& path) {
         for (size_t i = 0; i < tunovex::kSectorAudioSize; ++i) {
             sector[i] = static_cast<uint8_t>(s * 31 + i * 7);
         }
-        FillSubcode(sector + tunovex::kSectorAudioSize, s, noise);
+        tunovex::bench::FillSubcode(sector + tunovex::kSectorAudioSize, 4, s * 4, noise,
+                                    tunovex::bench::kRecordedDiscSubcode);
     }
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bin.data()), static_cast<std::streamsize>(bin.size()));
+    tunovex::bench::WriteWholeFile(path, bin.data(), bin.size());
 }
 
 void WriteCdg(const std::string& path) {
     const uint32_t blocks = kCdgSeconds * tunovex::kSectorsPerSecond;
     std::vector<uint8_t> cdg(size_t{blocks} * tunovex::kSubcodeBlockSize);
     uint32_t noise = 7;
-    for (uint32_t s = 0; s < blocks; ++s) {
-        FillSubcode(cdg.data() + size_t{s} * tunovex::kSubcodeBlockSize, s, noise);
-    }
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(cdg.data()), static_cast<std::streamsize>(cdg.size()));
-}
-
-double Seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    tunovex::bench::FillSubcode(cdg.data(), size_t{blocks} * 4, 0, noise,
+                                tunovex::bench::kRecordedDiscSubcode);
+    tunovex::bench::WriteWholeFile(path, cdg.data(), cdg.size());
 }
 
 double Split(const std::string& bin, const std::string& dir) {
@@ -102,7 +78,7 @@ double Split(const std::string& bin, const std::string& dir) {
     tunovex::SubcodeConverter converter([] { return 0; });
     std::vector<uint8_t> buffer(tunovex::kSectorBufferSize);
     tunovex::RawCaptureSplitter splitter(converter, buffer, quiet, quiet, quiet);
-    const auto start = Clock::now();
+    const auto start = BenchClock::now();
     if (!splitter.SplitFile(bin, dir + "/split.wav", dir + "/split.rw").ok()) {
         std::exit(1);
     }
@@ -112,29 +88,15 @@ double Split(const std::string& bin, const std::string& dir) {
 double Copy(const std::string& bin, const std::string& dir) {
     const std::string target = dir + "/copy.bin";
     std::filesystem::remove(target);
-    const auto start = Clock::now();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::execlp("cp", "cp", bin.c_str(), target.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    const double seconds = Seconds(start);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "the cp command failed\n");
-        std::exit(1);
-    }
-    return seconds;
+    return tunovex::bench::RunCommand({"cp", bin, target}, "the cp command failed");
 }
 
 }  // namespace
 
 int main() {
-    const std::filesystem::path dirPath = std::filesystem::temp_directory_path() /
-                                          ("tunovex-bench-split-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dirPath);
-    const std::string dir = dirPath.string();
+    const tunovex::bench::ScratchFolder scratch("split",
+                                                tunovex::bench::ScratchPlace::TempDirectory);
+    const std::string& dir = scratch.dir();
     const std::string bin = dir + "/capture.bin";
     WriteBin(bin);
 
@@ -155,19 +117,18 @@ int main() {
         Quiet quiet;
         tunovex::SubcodeConverter converter([] { return 0; });
         tunovex::CdgFileConverter converterStep(converter, quiet, quiet);
-        auto start = Clock::now();
+        auto start = BenchClock::now();
         if (!converterStep.ConvertCdgFile(cdg, dir + "/song.rw").ok()) {
             return 1;
         }
         convert = std::min(convert, Seconds(start));
-        start = Clock::now();
+        start = BenchClock::now();
         if (!tunovex::WriteGraphicsFile(dir + "/song.rw").ok()) {
             return 1;
         }
         graphics = std::min(graphics, Seconds(start));
     }
     const auto cdgSize = std::filesystem::file_size(cdg);
-    std::filesystem::remove_all(dirPath);
 
     std::printf("input: %u sectors (%.1f MB), best of %d\n", kSectors,
                 double(kSectors) * tunovex::kRawSectorSize / 1e6, kRuns);

@@ -96,8 +96,7 @@ double Capture(tunovex::CCaptureSession& session, QuietOwner& owner, const std::
     if (!owner.audio.Create(dir + "/track.wav").ok() ||
         !owner.records.Create(dir + "/track.rw").ok() || session.CaptureTrack(0) != 1 ||
         !owner.audio.Commit().ok() || !owner.records.Commit().ok()) {
-        std::fprintf(stderr, "the capture failed\n");
-        std::exit(1);
+        tunovex::bench::Fail("the capture failed");
     }
     return Seconds(start);
 }

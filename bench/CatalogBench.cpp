@@ -1,21 +1,19 @@
 // Parses and searches a 500,000-record catalogue file (about 49 MB) for a title substring, the
 // way every Search does, and runs `grep -F -c` for the same substring over the same file. Best of
 // several alternating runs each. Last line: ratio = our time / grep's time.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "bench/support/BenchProcess.h"
+#include "bench/support/BenchScratch.h"
 #include "shop/SongCatalog.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using tunovex::bench::BenchClock;
+using tunovex::bench::Seconds;
 constexpr int kRecords = 500000;
 constexpr int kRuns = 5;
 constexpr const char* kQuery = "midnight";
@@ -57,17 +55,15 @@ void WriteCatalogue(const std::string& path) {
         }
         text.append("|MP3+G|").append(std::to_string(1 + Next(state) % 18)).append("|1.99<br>\n");
     }
-    std::ofstream(path, std::ios::binary)
-        .write(text.data(), static_cast<std::streamsize>(text.size()));
+    tunovex::bench::WriteWholeFile(path, text);
 }
 
 // Load, parse, search and hand out each hit's six fields, as a Search does for its result list.
 double SearchOurs(const std::string& path, size_t& hits) {
-    const auto start = Clock::now();
+    const auto start = BenchClock::now();
     tunovex::SongCatalog catalog;
     if (!catalog.Load(path).ok()) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
-        std::exit(1);
+        tunovex::bench::Fail("cannot read " + path);
     }
     tunovex::SongRecord song;
     size_t listed = 0;
@@ -78,39 +74,15 @@ double SearchOurs(const std::string& path, size_t& hits) {
         ++listed;
     }
     hits = bytes > 0 ? listed : 0;
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return Seconds(start);
 }
 
 double SearchGrep(const std::string& path, size_t& hits) {
-    const std::string pattern = tunovex::UpperQuery(kQuery);
-    int out[2];
-    if (::pipe(out) != 0) {
-        std::exit(1);
-    }
-    const auto start = Clock::now();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(out[1], 1);
-        ::close(out[0]);
-        ::execlp("grep", "grep", "-F", "-c", pattern.c_str(), path.c_str(),
-                 static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(out[1]);
     std::string count;
-    char buffer[64];
-    ssize_t n = 0;
-    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) {
-        count.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
-        std::fprintf(stderr, "grep failed\n");
-        std::exit(1);
-    }
+    // Exit status 1: no line matched.
+    const double seconds =
+        tunovex::bench::RunCommand({"grep", "-F", "-c", tunovex::UpperQuery(kQuery), path},
+                                   "grep failed", {.output = &count, .highestGoodExit = 1});
     hits = std::strtoul(count.c_str(), nullptr, 10);
     return seconds;
 }
@@ -118,10 +90,9 @@ double SearchGrep(const std::string& path, size_t& hits) {
 }  // namespace
 
 int main() {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("tunovex-bench-catalog-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "SongTitle.txt").string();
+    const tunovex::bench::ScratchFolder scratch("catalog",
+                                                tunovex::bench::ScratchPlace::TempDirectory);
+    const std::string path = (scratch.path() / "SongTitle.txt").string();
     WriteCatalogue(path);
     const auto bytes = std::filesystem::file_size(path);
 
@@ -133,7 +104,6 @@ int main() {
         ours = std::min(ours, SearchOurs(path, ourHits));
         grep = std::min(grep, SearchGrep(path, grepHits));
     }
-    std::filesystem::remove_all(dir);
 
     std::printf("catalogue: %d records, %ju bytes; title query \"%s\"; best of %d\n", kRecords,
                 static_cast<uintmax_t>(bytes), kQuery, kRuns);

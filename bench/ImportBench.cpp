@@ -8,13 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchProcess.h"
+#include "bench/support/BenchScratch.h"
 #include "core/AtomicFile.h"
 #include "core/CodePage.h"
 #include "core/SongListImport.h"
@@ -26,26 +26,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using tunovex::bench::BenchClock;
+using tunovex::bench::Seconds;
 constexpr int kSongs = 20000;
 constexpr int kRuns = 5;
-
-double Seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-std::string MakeDirectory() {
-    // tmpfs where there is one: the bench measures the work, not the disk.
-    const std::string base = std::filesystem::exists("/dev/shm")
-                                 ? std::string("/dev/shm")
-                                 : std::filesystem::temp_directory_path().string();
-    std::string pattern = base + "/tunovex-bench-import-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        std::exit(1);
-    }
-    return pattern;
-}
 
 void MakeLibrary(const std::string& dir) {
     std::string juke;
@@ -83,7 +67,7 @@ tunovex::SongRowModel ListRows(const std::string& dir) {
 }
 
 double BareLoop(const std::string& dir) {
-    const auto start = Clock::now();
+    const auto start = BenchClock::now();
     char block[128] = "TAGLoop title";
     for (int k = 1; k <= kSongs; ++k) {
         const std::string path = tunovex::JoinPath(dir, tunovex::IndexNumberName(k));
@@ -101,7 +85,9 @@ double BareLoop(const std::string& dir) {
 }  // namespace
 
 int main() {
-    const std::string dir = MakeDirectory();
+    const tunovex::bench::ScratchFolder scratch("import",
+                                                tunovex::bench::ScratchPlace::MemoryWhenAvailable);
+    const std::string& dir = scratch.dir();
     MakeLibrary(dir);
     tunovex::SongRowModel rows = ListRows(dir);
     const tunovex::CodePage codePage;
@@ -115,7 +101,7 @@ int main() {
         loop = std::min(loop, BareLoop(dir));
         tunovex::test::ScriptedPrompt prompt(
             {tunovex::PromptAnswer::Yes, tunovex::PromptAnswer::Yes});
-        const auto start = Clock::now();
+        const auto start = BenchClock::now();
         result = tunovex::ImportSongList(rows, prompt, codePage);
         ours = std::min(ours, Seconds(start));
         // The replace question, "ALL replace", the result.
@@ -123,7 +109,6 @@ int main() {
     }
     const tunovex::TagInfo last =
         tunovex::ReadTag(tunovex::JoinPath(dir, tunovex::IndexNumberName(kSongs)));
-    std::filesystem::remove_all(dir);
 
     const bool ok = result.finished && result.textRead == kSongs && result.matchFile == kSongs &&
                     result.update == kSongs && askedOnce &&

@@ -3,15 +3,13 @@
 // BuildIndexTables, the title sort, the file) and the song list's SortEntries by index number.
 // Measured for LibraryCatalog and for the literal quadratic algorithm in the same run, checking
 // that both give the same bytes and the same order. Last line: ratio = ours / literal.
-#include <stdlib.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchProcess.h"
+#include "bench/support/BenchScratch.h"
 #include "core/AtomicFile.h"
 #include "core/LibraryCatalog.h"
 #include "tests/support/LiteralLibrary.h"
@@ -20,26 +18,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using tunovex::bench::BenchClock;
+using tunovex::bench::ScratchFolder;
+using tunovex::bench::ScratchPlace;
+using tunovex::bench::Seconds;
 constexpr size_t kSongs = 49999;
 constexpr int kOurRuns = 5;
-
-double Seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-std::string MakeDirectory() {
-    // tmpfs where there is one: the bench measures the work, not the disk.
-    const std::string base = std::filesystem::exists("/dev/shm")
-                                 ? std::string("/dev/shm")
-                                 : std::filesystem::temp_directory_path().string();
-    std::string pattern = base + "/tunovex-bench-index-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        std::exit(1);
-    }
-    return pattern;
-}
 
 std::string ReadBytes(const std::string& path) {
     std::string bytes;
@@ -56,8 +40,10 @@ int main() {
     std::sort(library.begin(), library.end(), [](const LibraryEntry& a, const LibraryEntry& b) {
         return a.indexNumber < b.indexNumber;
     });
-    const std::string ourDirectory = MakeDirectory();
-    const std::string literalDirectory = MakeDirectory();
+    const ScratchFolder ourScratch("index", ScratchPlace::MemoryWhenAvailable);
+    const ScratchFolder literalScratch("index", ScratchPlace::MemoryWhenAvailable);
+    const std::string& ourDirectory = ourScratch.dir();
+    const std::string& literalDirectory = literalScratch.dir();
 
     test::ScriptedPrompt prompt;
     double ours = 1e9;
@@ -69,7 +55,7 @@ int main() {
         for (const LibraryEntry& entry : library) {
             catalog.AddEntry(entry);
         }
-        const Clock::time_point start = Clock::now();
+        const BenchClock::time_point start = BenchClock::now();
         catalog.WriteIndexFile(ourDirectory);
         catalog.SortEntries(EntrySortKey::IndexNumber);
         ours = std::min(ours, Seconds(start));
@@ -79,7 +65,7 @@ int main() {
     }
 
     std::vector<LibraryEntry> literalOrder = library;
-    const Clock::time_point start = Clock::now();
+    const BenchClock::time_point start = BenchClock::now();
     const test::LiteralTables tables = test::LiteralBuildIndexTables(literalOrder);
     ReplaceFileContents(literalDirectory + "/English.inx",
                         EncodeIndexFile(tables.singers, tables.titles));
@@ -89,8 +75,6 @@ int main() {
     const bool sameBytes =
         ReadBytes(ourDirectory + "/English.inx") == ReadBytes(literalDirectory + "/English.inx");
     const bool sameOrder = ourOrder == literalOrder;
-    std::filesystem::remove_all(ourDirectory);
-    std::filesystem::remove_all(literalDirectory);
 
     std::printf("songs=%zu singers=%zu titles=%zu\n", kSongs, singers, titles);
     std::printf("ours:    %.2f ms (best of %d)\n", ours * 1e3, kOurRuns);

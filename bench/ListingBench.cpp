@@ -9,12 +9,14 @@
 
 #include <QApplication>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "bench/support/BenchProcess.h"
+#include "bench/support/BenchScratch.h"
+#include "bench/support/BenchSignals.h"
 
 #include "core/CodePage.h"
 #include "core/Prompt.h"
@@ -24,7 +26,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using tunovex::bench::BenchClock;
+using tunovex::bench::Seconds;
 constexpr int kCdgSongs = 5000;      // each with a partner .mp3: 10,000 files
 constexpr int kMultiplexed = 10000;  // -qdx.mp3 files
 constexpr int kRuns = 5;
@@ -43,19 +46,7 @@ public:
 };
 
 void WriteSong(const std::filesystem::path& path, int number, bool tagged) {
-    std::string bytes(2048, '\x55');
-    if (tagged) {
-        std::string block(128, '\0');
-        std::memcpy(block.data(), "TAG", 3);
-        const std::string title = "Title number " + std::to_string(number % 700);
-        const std::string singer = "Singer " + std::to_string(number % 90);
-        std::memcpy(block.data() + 3, title.data(), title.size());
-        std::memcpy(block.data() + 33, singer.data(), singer.size());
-        std::memcpy(block.data() + 97, "Karaoke multiplex", 17);
-        bytes += block;
-    }
-    std::ofstream(path, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    tunovex::bench::WriteWholeFile(path.string(), tunovex::bench::LibrarySongBytes(number, tagged));
 }
 
 void MakeLibrary(const std::filesystem::path& dir) {
@@ -78,7 +69,7 @@ bool IsTagFile(const char* name) {
 }
 
 double BareLoop(const std::string& dir, size_t& entries) {
-    const auto start = Clock::now();
+    const auto start = BenchClock::now();
     DIR* handle = ::opendir(dir.c_str());
     entries = 0;
     char block[128];
@@ -94,7 +85,7 @@ double BareLoop(const std::string& dir, size_t& entries) {
         }
     }
     ::closedir(handle);
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return Seconds(start);
 }
 
 }  // namespace
@@ -103,8 +94,9 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("tunovex-bench-listing-" + std::to_string(::getpid()));
+    const tunovex::bench::ScratchFolder scratch("listing",
+                                                tunovex::bench::ScratchPlace::TempDirectory);
+    const std::filesystem::path& dir = scratch.path();
     MakeLibrary(dir);
 
     tunovex::QtShell shell;
@@ -120,13 +112,12 @@ int main(int argc, char* argv[]) {
     size_t entries = 0;
     BareLoop(dir.string(), entries);  // warm the caches for both
     for (int run = 0; run < kRuns; ++run) {
-        const auto start = Clock::now();
+        const auto start = BenchClock::now();
         list.ListDirectory();
-        ours = std::min(ours, std::chrono::duration<double>(Clock::now() - start).count());
+        ours = std::min(ours, Seconds(start));
         loop = std::min(loop, BareLoop(dir.string(), entries));
     }
     const int rows = list.model()->rowCount();
-    std::filesystem::remove_all(dir);
 
     std::printf("folder: %d .cdg + %d .mp3 + %d -qdx.mp3 files, best of %d\n", kCdgSongs, kCdgSongs,
                 kMultiplexed, kRuns);

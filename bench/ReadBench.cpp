@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,8 @@
 #include <sstream>
 #include <vector>
 
+#include "bench/support/BenchProcess.h"
+#include "bench/support/BenchScratch.h"
 #include "disc/DiscError.h"
 #include "disc/DiscImage.h"
 #include "disc/DiscLibrary.h"
@@ -21,16 +22,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using tunovex::bench::BenchClock;
+using tunovex::bench::Seconds;
 constexpr int32_t kSectors = 20 * 60 * 75;
 constexpr int kTracks = 12;
 constexpr uint32_t kSectorsPerRequest = 26;
 constexpr size_t kRequestBytes = kSectorsPerRequest * tunovex::kImageSectorSize;
 constexpr int kRuns = 5;
-
-double Seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // The description and a data file of audio-like bytes and sub-code packs.
 std::string WriteDisc(const std::filesystem::path& folder) {
@@ -61,11 +59,10 @@ std::string WriteDisc(const std::filesystem::path& folder) {
 
 // The data file in requests of 26 sectors; a checksum so nothing is skipped.
 double PlainRead(const std::string& path, std::vector<uint8_t>& buffer, uint64_t& sum) {
-    const auto start = Clock::now();
+    const auto start = BenchClock::now();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        std::perror(path.c_str());
-        std::exit(1);
+        tunovex::bench::Fail("cannot open " + path);
     }
     ssize_t got;
     while ((got = ::read(fd, buffer.data(), kRequestBytes)) > 0) {
@@ -76,7 +73,7 @@ double PlainRead(const std::string& path, std::vector<uint8_t>& buffer, uint64_t
 }
 
 double LibraryRead(tunovex::DiscDrive& drive, std::vector<uint8_t>& buffer, uint64_t& sum) {
-    const auto start = Clock::now();
+    const auto start = BenchClock::now();
     drive.SetReadParameters(tunovex::kAudioDataType, tunovex::kImageSectorSize, true);
     for (int32_t lba = 0; lba < kSectors; lba += kSectorsPerRequest) {
         const auto count =
@@ -90,9 +87,9 @@ double LibraryRead(tunovex::DiscDrive& drive, std::vector<uint8_t>& buffer, uint
 }  // namespace
 
 int main() {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("tunovex-bench-read-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const tunovex::bench::ScratchFolder scratch("read",
+                                                tunovex::bench::ScratchPlace::TempDirectory);
+    const std::filesystem::path& folder = scratch.path();
     const std::string description = WriteDisc(folder);
     const std::string dataPath = (folder / "bench.img").string();
 
@@ -124,7 +121,6 @@ int main() {
         tunovex::FormatError(error, std::cerr);
         return 1;
     }
-    std::filesystem::remove_all(folder);
     const double megabytes = kSectors * double{tunovex::kImageSectorSize} / 1e6;
     std::printf("disc: %d sectors of 2448 bytes (%.1f MB), requests of %u sectors, best of %d\n",
                 kSectors, megabytes, kSectorsPerRequest, kRuns);

@@ -4,15 +4,13 @@
 // eleven instructions a second, as lyric screens have), and one with an instruction in every
 // pack (tiles, XOR tiles, colour tables, scrolls), the most a stream can hold.
 // Last line: ratio = our time / FFmpeg's time, the larger of the two.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "bench/support/BenchProcess.h"
+#include "bench/support/BenchScratch.h"
 
 #include "play/CdgRenderer.h"
 #include "play/SongGraphics.h"
@@ -22,7 +20,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using tunovex::bench::BenchClock;
+using tunovex::bench::Seconds;
 constexpr int kSeconds = 240;
 constexpr int kFramesPerSecond = 25;
 constexpr int kRuns = 5;
@@ -36,8 +35,7 @@ void WriteKaraokeStream(const std::string& path) {
         bytes += tunovex::demo::DrawKaraokeScreens(demo, tunovex::demo::TimelineOf(demo)).bytes();
     }
     bytes.resize(kStreamBytes);
-    std::ofstream(path, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(kStreamBytes));
+    tunovex::bench::WriteWholeFile(path, bytes);
 }
 
 void WriteDenseStream(const std::string& path) {
@@ -63,16 +61,14 @@ void WriteDenseStream(const std::string& path) {
             pack[6] = 0;
         }
     }
-    std::ofstream(path, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(kStreamBytes));
+    tunovex::bench::WriteWholeFile(path, bytes);
 }
 
 double RenderWithOurs(const std::string& path, uint64_t& checksum, size_t& instructions) {
-    const auto start = Clock::now();
+    const auto start = BenchClock::now();
     tunovex::play::SongGraphics graphics;
     if (!tunovex::play::ReadCdgFile(path, graphics).ok()) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
-        std::exit(1);
+        tunovex::bench::Fail("cannot read " + path);
     }
     instructions = graphics.instructions.size();
     tunovex::play::CdgRenderer renderer(std::move(graphics.instructions));
@@ -82,27 +78,15 @@ double RenderWithOurs(const std::string& path, uint64_t& checksum, size_t& instr
         const tunovex::play::CdgPicture& picture = renderer.RenderAt(sector);
         checksum = checksum * 31 + picture.Pixel(frame % 300, frame % 216);
     }
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return Seconds(start);
 }
 
 double RenderWithFfmpeg(const std::string& path) {
-    const auto start = Clock::now();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // FFmpeg reports every frame time the null muxer sees twice; that chatter is not work.
-        std::freopen("/dev/null", "w", stderr);
-        ::execlp("ffmpeg", "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-i",
-                 path.c_str(), "-r", "25", "-f", "null", "-", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "ffmpeg failed (is the Debian package ffmpeg installed?)\n");
-        std::exit(1);
-    }
-    return seconds;
+    // FFmpeg reports every frame time the null muxer sees twice; that chatter is not work.
+    return tunovex::bench::RunCommand({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error",
+                                       "-i", path, "-r", "25", "-f", "null", "-"},
+                                      "ffmpeg failed (is the Debian package ffmpeg installed?)",
+                                      {.quietErrors = true});
 }
 
 struct Figures {
@@ -125,16 +109,15 @@ Figures Measure(const std::string& path) {
 }  // namespace
 
 int main() {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("tunovex-bench-render-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const tunovex::bench::ScratchFolder scratch("render",
+                                                tunovex::bench::ScratchPlace::TempDirectory);
+    const std::filesystem::path& dir = scratch.path();
     const std::string karaoke = (dir / "karaoke.cdg").string();
     const std::string dense = (dir / "dense.cdg").string();
     WriteKaraokeStream(karaoke);
     WriteDenseStream(dense);
     const Figures k = Measure(karaoke);
     const Figures d = Measure(dense);
-    std::filesystem::remove_all(dir);
 
     std::printf("%d s of CD+G, %d frames at %d per second, best of %d\n", kSeconds,
                 kSeconds * kFramesPerSecond, kFramesPerSecond, kRuns);

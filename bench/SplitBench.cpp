@@ -79,8 +79,10 @@ double Split(const std::string& bin, const std::string& dir) {
     std::vector<uint8_t> buffer(tunovex::kSectorBufferSize);
     tunovex::RawCaptureSplitter splitter(converter, buffer, quiet, quiet, quiet);
     const auto start = BenchClock::now();
-    if (!splitter.SplitFile(bin, dir + "/split.wav", dir + "/split.rw").ok()) {
-        std::exit(1);
+    if (const tunovex::Status status =
+            splitter.SplitFile(bin, dir + "/split.wav", dir + "/split.rw");
+        !status.ok()) {
+        tunovex::bench::Fail("the split failed: " + status.message());
     }
     return Seconds(start);
 }

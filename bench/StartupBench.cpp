@@ -11,46 +11,36 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchProcess.h"
+#include "bench/support/BenchScratch.h"
+#include "bench/support/BenchSignals.h"
 #include "core/ProgramPaths.h"
 
 extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
+using tunovex::bench::BenchClock;
+using tunovex::bench::Median;
+using tunovex::bench::Seconds;
 constexpr int kSongs = 20000;
 constexpr int kRuns = 7;
-
-void WriteSong(const fs::path& path, int number) {
-    std::string bytes(2048, '\x55');
-    std::string block(128, '\0');
-    std::memcpy(block.data(), "TAG", 3);
-    const std::string title = "Title number " + std::to_string(number % 700);
-    const std::string singer = "Singer " + std::to_string(number % 90);
-    std::memcpy(block.data() + 3, title.data(), title.size());
-    std::memcpy(block.data() + 33, singer.data(), singer.size());
-    std::memcpy(block.data() + 97, "Karaoke multiplex", 17);
-    bytes += block;
-    std::ofstream(path, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 void MakeLibrary(const fs::path& dir) {
     fs::create_directories(dir);
     char name[32];
     for (int k = 1; k <= kSongs; ++k) {
         std::snprintf(name, sizeof name, "%05d-qdx.mp3", k);
-        WriteSong(dir / name, k);
+        tunovex::bench::WriteWholeFile((dir / name).string(),
+                                       tunovex::bench::LibrarySongBytes(k, true));
     }
 }
 
@@ -91,7 +81,7 @@ double TimeToShown(const Launch& launch) {
     }
     env.push_back(nullptr);
 
-    const auto start = Clock::now();
+    const auto start = BenchClock::now();
     pid_t pid = 0;
     if (::posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), env.data()) != 0) {
         ::close(pipeFds[0]);
@@ -109,7 +99,7 @@ double TimeToShown(const Launch& launch) {
         }
         line.append(buffer, static_cast<size_t>(got));
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = Seconds(start);
     ::close(pipeFds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -121,17 +111,13 @@ double TimeToShown(const Launch& launch) {
     return seconds;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main() {
     const std::string bin = tunovex::ExecutableDirectory();
-    const fs::path work =
-        fs::temp_directory_path() / ("tunovex-bench-startup-" + std::to_string(::getpid()));
+    const tunovex::bench::ScratchFolder scratch("startup",
+                                                tunovex::bench::ScratchPlace::TempDirectory);
+    const fs::path& work = scratch.path();
     const fs::path library = work / "library";
     MakeLibrary(library);
     fs::create_directories(work / "config" / "ZOKA Tunovex");
@@ -160,7 +146,6 @@ int main() {
         theirs.push_back(TimeToShown(reference));
         failed = ours.back() < 0 || theirs.back() < 0;
     }
-    fs::remove_all(work);
     if (failed) {
         return 1;
     }

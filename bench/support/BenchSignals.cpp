@@ -72,4 +72,13 @@ std::string TagBlock(const std::string& title, const std::string& singer,
     return block;
 }
 
+std::string LibrarySongBytes(int number, bool tagged) {
+    std::string bytes(2048, '\x55');
+    if (tagged) {
+        bytes += TagBlock("Title number " + std::to_string(number % 700),
+                          "Singer " + std::to_string(number % 90), "Karaoke multiplex");
+    }
+    return bytes;
+}
+
 }  // namespace tunovex::bench

@@ -37,4 +37,8 @@ void FillChord(uint8_t* audio, uint32_t frames, uint32_t seed, uint32_t keyShift
 std::string TagBlock(const std::string& title, const std::string& singer,
                      const std::string& comment = {});
 
+// A 2 KB song file of a library folder; when `tagged`, with a tag block whose title and singer
+// repeat as in real collections ("Title number N % 700", "Singer N % 90").
+std::string LibrarySongBytes(int number, bool tagged);
+
 }  // namespace tunovex::bench

@@ -2,19 +2,17 @@
 // record stream file, and copies the image's bytes of that track with `cp`, best of several
 // alternating runs each. Last line: ratio = capture time / cp time.
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/support/BenchProcess.h"
+#include "bench/support/BenchPrompt.h"
 #include "bench/support/BenchScratch.h"
 #include "bench/support/BenchSignals.h"
 #include "core/MessagePump.h"
-#include "core/Prompt.h"
 #include "disc/DiscImageDescription.h"
 #include "disc/ScsiManagerLoader.h"
 #include "disc/SimulatedScsiManager.h"
@@ -41,29 +39,14 @@ private:
     uint64_t now_ = 0;
 };
 
-class QuietOwner : public tunovex::CaptureOwner,
-                   public tunovex::Prompt,
+class QuietOwner : public tunovex::bench::SilentProgress<tunovex::CaptureOwner>,
+                   public tunovex::bench::UnattendedPrompt,
                    public tunovex::MessagePump {
 public:
-    void ShowFileName(const std::string&) override {}
-    void ShowStatus(const std::string&) override {}
-    void SetFileProgress(int) override {}
-    bool StopRequested() const override { return false; }
-    void ClearStopRequest() override {}
     tunovex::OutputFile* AudioFile() override { return &audio; }
     tunovex::OutputFile* RecordFile() override { return &records; }
     int CurrentSong() const override { return 0; }
     int SongCount() const override { return 1; }
-    tunovex::PromptAnswer Ask(const tunovex::PromptRequest& request) override {
-        std::fprintf(stderr, "%s\n", request.text.c_str());
-        std::exit(1);
-    }
-    std::optional<std::string> ChooseOpenFile(const tunovex::FileChoiceRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> ChooseSaveFile(const tunovex::FileChoiceRequest&) override {
-        return std::nullopt;
-    }
     void Pump() override {}
 
     tunovex::OutputFile audio;
@@ -101,12 +84,6 @@ double Capture(tunovex::CCaptureSession& session, QuietOwner& owner, const std::
     return Seconds(start);
 }
 
-double Copy(const std::string& image, const std::string& dir) {
-    const std::string target = dir + "/copy.img";
-    std::filesystem::remove(target);
-    return tunovex::bench::RunCommand({"cp", image, target}, "the cp command failed");
-}
-
 }  // namespace
 
 int main() {
@@ -136,7 +113,7 @@ int main() {
     double cp = 1e9;
     for (int run = 0; run < kRuns; ++run) {
         ours = std::min(ours, Capture(session, owner, dir));
-        cp = std::min(cp, Copy(image, dir));
+        cp = std::min(cp, tunovex::bench::CopyWithCp(image, dir + "/copy.img"));
     }
     const auto wavSize = std::filesystem::file_size(dir + "/track.wav");
     const auto rwSize = std::filesystem::file_size(dir + "/track.rw");

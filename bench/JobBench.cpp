@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/support/BenchProcess.h"
+#include "bench/support/BenchPrompt.h"
 #include "bench/support/BenchScratch.h"
 #include "bench/support/BenchSignals.h"
 #include "core/AppLog.h"
@@ -39,15 +40,9 @@ constexpr uint32_t kSeconds = 180;
 constexpr size_t kMp3Bytes = kSeconds * 128000 / 8;
 constexpr int kRuns = 5;
 
-// Nobody to ask: any message means the run is broken.
-class Quiet : public Prompt, public EncodeJobView, public Shell {
+// The job's window and shell with no one at them.
+class Quiet : public bench::UnattendedPrompt, public EncodeJobView, public Shell {
 public:
-    PromptAnswer Ask(const PromptRequest& request) override {
-        std::fprintf(stderr, "%s\n", request.text.c_str());
-        std::exit(1);
-    }
-    std::optional<std::string> ChooseOpenFile(const FileChoiceRequest&) override { return {}; }
-    std::optional<std::string> ChooseSaveFile(const FileChoiceRequest&) override { return {}; }
     int CreateIndexChoice() const override { return 0; }
     void ShowFileName(const std::string&) override {}
     void ShowStatus(const std::string&) override {}

@@ -2,17 +2,15 @@
 // `cp`, best of several alternating runs each; also converts a 4-minute ".cdg" file and builds
 // its graphics file. Last line: ratio = split time / cp time.
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/support/BenchProcess.h"
+#include "bench/support/BenchPrompt.h"
 #include "bench/support/BenchScratch.h"
 #include "bench/support/BenchSignals.h"
 #include "core/MessagePump.h"
-#include "core/Prompt.h"
 #include "encode/CdgFileConverter.h"
 #include "encode/GraphicsFile.h"
 #include "encode/RawCaptureSplitter.h"
@@ -28,23 +26,10 @@ constexpr uint32_t kSectors = 20425;  // 50.0 MB
 constexpr uint32_t kCdgSeconds = 240;
 constexpr int kRuns = 5;
 
-class Quiet : public tunovex::SplitProgress, public tunovex::Prompt, public tunovex::MessagePump {
+class Quiet : public tunovex::bench::SilentProgress<>,
+              public tunovex::bench::UnattendedPrompt,
+              public tunovex::MessagePump {
 public:
-    void ShowFileName(const std::string&) override {}
-    void ShowStatus(const std::string&) override {}
-    void SetFileProgress(int) override {}
-    bool StopRequested() const override { return false; }
-    void ClearStopRequest() override {}
-    tunovex::PromptAnswer Ask(const tunovex::PromptRequest& request) override {
-        std::fprintf(stderr, "%s\n", request.text.c_str());
-        std::exit(1);
-    }
-    std::optional<std::string> ChooseOpenFile(const tunovex::FileChoiceRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> ChooseSaveFile(const tunovex::FileChoiceRequest&) override {
-        return std::nullopt;
-    }
     void Pump() override {}
 };
 
@@ -87,12 +72,6 @@ double Split(const std::string& bin, const std::string& dir) {
     return Seconds(start);
 }
 
-double Copy(const std::string& bin, const std::string& dir) {
-    const std::string target = dir + "/copy.bin";
-    std::filesystem::remove(target);
-    return tunovex::bench::RunCommand({"cp", bin, target}, "the cp command failed");
-}
-
 }  // namespace
 
 int main() {
@@ -106,7 +85,7 @@ int main() {
     double cp = 1e9;
     for (int run = 0; run < kRuns; ++run) {
         ours = std::min(ours, Split(bin, dir));
-        cp = std::min(cp, Copy(bin, dir));
+        cp = std::min(cp, tunovex::bench::CopyWithCp(bin, dir + "/copy.bin"));
     }
     const auto wavSize = std::filesystem::file_size(dir + "/split.wav");
     const auto rwSize = std::filesystem::file_size(dir + "/split.rw");

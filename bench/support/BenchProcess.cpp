@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace tunovex::bench {
 namespace {
@@ -81,6 +82,11 @@ double RunCommand(const std::vector<std::string>& args, const std::string& failu
         Fail(failure);
     }
     return seconds;
+}
+
+double CopyWithCp(const std::string& source, const std::string& target) {
+    std::filesystem::remove(target);
+    return RunCommand({"cp", source, target}, "the cp command failed");
 }
 
 }  // namespace tunovex::bench

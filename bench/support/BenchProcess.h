@@ -31,4 +31,7 @@ struct CommandOptions {
 double RunCommand(const std::vector<std::string>& args, const std::string& failure,
                   const CommandOptions& options = {});
 
+// `cp SOURCE TARGET` into a target that is not there yet; the seconds it took.
+double CopyWithCp(const std::string& source, const std::string& target);
+
 }  // namespace tunovex::bench

@@ -38,29 +38,21 @@ Status InputFile::Open(const std::string& path) {
 }
 
 Status InputFile::Read(std::span<uint8_t> bytes, size_t& got) {
-    got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd_, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return Status::Failure(StatusCode::IoError,
-                                   "Cannot read " + path_ + ": " + std::strerror(errno));
-        }
-        if (n == 0) {
-            break;
-        }
-        got += static_cast<size_t>(n);
-    }
-    return Status::Success();
+    return ReadFully(bytes, std::nullopt, got);
 }
 
 Status InputFile::ReadAt(uint64_t offset, std::span<uint8_t> bytes, size_t& got) {
+    return ReadFully(bytes, offset, got);
+}
+
+// Short reads go on until the span is full or the file ends.
+Status InputFile::ReadFully(std::span<uint8_t> bytes, std::optional<uint64_t> offset, size_t& got) {
     got = 0;
     while (got < bytes.size()) {
-        const ssize_t n =
-            ::pread(fd_, bytes.data() + got, bytes.size() - got, static_cast<off_t>(offset + got));
+        uint8_t* into = bytes.data() + got;
+        const size_t wanted = bytes.size() - got;
+        const ssize_t n = offset ? ::pread(fd_, into, wanted, static_cast<off_t>(*offset + got))
+                                 : ::read(fd_, into, wanted);
         if (n < 0 && errno == EINTR) {
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -28,6 +29,7 @@ public:
     void Close();
 
 private:
+    Status ReadFully(std::span<uint8_t> bytes, std::optional<uint64_t> offset, size_t& got);
     int fd_ = -1;
     uint64_t size_ = 0;
     std::string path_;

@@ -30,6 +30,7 @@ public:
 
 private:
     Status ReadFully(std::span<uint8_t> bytes, std::optional<uint64_t> offset, size_t& got);
+
     int fd_ = -1;
     uint64_t size_ = 0;
     std::string path_;

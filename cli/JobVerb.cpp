@@ -19,6 +19,7 @@
 #include "disc/DiscLibraryPaths.h"
 #include "encode/BitRates.h"
 #include "encode/BlockingEventQueue.h"
+#include "encode/CaptureSongSteps.h"
 #include "encode/DiscSettings.h"
 #include "encode/EncodeJob.h"
 #include "encode/EncodeJobView.h"
@@ -33,7 +34,8 @@ namespace {
 
 constexpr const char* kUsage =
     "job SOURCE|--drive N TARGET [--no-index] [--titles-from-names] [--overwrite yes|no|all] "
-    "[--bitrate BPS] [--sync N] [-- NAME...] (SOURCE: a folder, drive:N or a CD drive's device)";
+    "[--mp3-only] [--bitrate BPS] [--sync N] [-- NAME...] (SOURCE: a folder, drive:N or a CD "
+    "drive's device)";
 constexpr std::string_view kDrivePrefix = "drive:";
 
 struct JobOptions {
@@ -42,6 +44,7 @@ struct JobOptions {
     bool noIndex = false;
     bool titlesFromNames = false;
     std::optional<PromptAnswer> overwrite;
+    bool mp3Only = false;  // yes to MP3 files alone from a drive without graphics sub-code
     int32_t bitRate = Mp3Encoder::kDefaultBitRate;
     int32_t sync = 0;
     std::optional<int> drive;        // the session's drive slot, from --drive N or SOURCE drive:N
@@ -68,6 +71,8 @@ bool ParseOptions(const Arguments& args, JobOptions& options, std::ostream& err)
             options.noIndex = true;
         } else if (arg == "--titles-from-names") {
             options.titlesFromNames = true;
+        } else if (arg == "--mp3-only") {
+            options.mp3Only = true;
         } else if (arg == "--overwrite" && hasValue) {
             const std::string& value = args[++i];
             if (value == "yes") {
@@ -150,14 +155,18 @@ public:
     bool IsOnCdRom(const std::string&) override { return false; }
 };
 
-// Messages on standard error; the overwrite question is answered from --overwrite, any other
-// question (and the overwrite question without the option) is refused, which stops the job.
+// Messages on standard error; the overwrite question is answered from --overwrite and the
+// MP3-only question from --mp3-only, any other question (and those two without their option) is
+// refused, which stops the job.
 class JobPrompt : public Prompt {
 public:
-    JobPrompt(CliStreams& io, std::optional<PromptAnswer> overwrite)
-        : io_(io), overwrite_(overwrite) {}
+    JobPrompt(CliStreams& io, std::optional<PromptAnswer> overwrite, bool mp3Only)
+        : io_(io), overwrite_(overwrite), mp3Only_(mp3Only) {}
     PromptAnswer Ask(const PromptRequest& request) override {
         io_.err << "tunovex-cli: " << io_.text.FromUtf8(request.text) << '\n';
+        if (mp3Only_ && request.text == kMp3OnlyQuestion) {
+            return PromptAnswer::Ok;
+        }
         switch (request.buttons) {
             case PromptButtons::Ok:
                 return PromptAnswer::Ok;
@@ -181,6 +190,7 @@ public:
 private:
     CliStreams& io_;
     std::optional<PromptAnswer> overwrite_;
+    bool mp3Only_;
 };
 
 // The window's lines as lines of standard error; bars and buttons have no place here.
@@ -270,7 +280,7 @@ int RunJobVerb(const Arguments& args, CliStreams& io) {
     }
 
     PlainShell shell;
-    JobPrompt prompt(io, options.overwrite);
+    JobPrompt prompt(io, options.overwrite, options.mp3Only);
     SharedColumnOrder order;
     SongPane source(shell, prompt, io.text.codePage(), order);
     SongPane target(shell, prompt, io.text.codePage(), order);

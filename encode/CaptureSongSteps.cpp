@@ -33,7 +33,7 @@ bool CaptureSongSteps::StartDiscJob() {
                         "No CD drive found.");
         return false;
     }
-    if (!state.cdgMode && !context_.Confirm("Do you want only MP3 capture (not include qdx) ?")) {
+    if (!state.cdgMode && !context_.Confirm(kMp3OnlyQuestion)) {
         return false;
     }
     SongRowModel& rows = context_.rows();

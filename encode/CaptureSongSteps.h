@@ -8,6 +8,10 @@
 
 namespace tunovex {
 
+// Asked before a disc job on a drive that does not read the graphics sub-code: Ok captures the
+// tracks into MP3 files without graphics.
+inline constexpr const char* kMp3OnlyQuestion = "Do you want only MP3 capture (not include qdx) ?";
+
 // The songs that go through the MP3 encoder: CD tracks captured from the disc (the disc job,
 // which goes on by the encoder's events) and raw captures split from ".bin" files (one song,
 // waited for). Both end in the same song completion: graphics file, tag, song file.

@@ -186,6 +186,32 @@ TEST_F(DiscJobVerbTest, BitRateAndSyncReachTheEncoderAndTheCapture) {
     ExpectGraphics(song, moved);
 }
 
+TEST_F(DiscJobVerbTest, WithoutSubcodeMp3OnlyMakesTitledMp3FilesAlone) {
+    if (!HaveMpg123()) {
+        GTEST_SKIP() << "mpg123 is not installed (scripts/setup.sh installs it)";
+    }
+    const ProcessResult result = Job({"drive:0", target.path(), "--mp3-only", "--", "track02.cda"},
+                                     FaultyDisc("no-subcode"));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("tunovex-cli: Do you want only MP3 capture (not include qdx) ?\n"),
+              std::string::npos)
+        << result.err;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(target.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"track02.mp3"});
+    const std::string song = target.File("track02.mp3");
+    EXPECT_EQ(ReadTag(song).title, ReadTag(DemoSong(1)).title);
+    EXPECT_EQ(ReadTag(song).singer, ReadTag(DemoSong(1)).singer);
+    const ProcessResult decoded = RunProcess("/usr/bin/mpg123", {"-q", "-s", song});
+    ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
+    const int64_t trackSamples = Tracks().at(2).second * kSamplesPerSector;
+    const auto samples = static_cast<int64_t>(decoded.out.size() / 4);
+    EXPECT_GE(samples, trackSamples);
+    EXPECT_LE(samples, trackSamples + kEncoderSlack);
+}
+
 TEST_F(DiscJobVerbTest, TheDriveIsNamedByItsDeviceOrByItsSlot) {
     fs::create_symlink(Clean() + "/songs.disc", program.File("cdrom"));
     struct Case {

@@ -21,6 +21,7 @@
 #include "disc/capture/DiscSettingSlots.h"
 #include "encode/OutputFile.h"
 #include "encode/RawSector.h"
+#include "encode/SplitProgress.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ private:
     uint64_t now_ = 0;
 };
 
-class QuietOwner : public tunovex::bench::SilentProgress<tunovex::CaptureOwner>,
+class QuietOwner : public tunovex::SilentProgress<tunovex::CaptureOwner>,
                    public tunovex::bench::UnattendedPrompt,
                    public tunovex::MessagePump {
 public:

@@ -26,7 +26,7 @@ constexpr uint32_t kSectors = 20425;  // 50.0 MB
 constexpr uint32_t kCdgSeconds = 240;
 constexpr int kRuns = 5;
 
-class Quiet : public tunovex::bench::SilentProgress<>,
+class Quiet : public tunovex::SilentProgress<>,
               public tunovex::bench::UnattendedPrompt,
               public tunovex::MessagePump {
 public:

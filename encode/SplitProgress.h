@@ -16,4 +16,16 @@ public:
     virtual void ClearStopRequest() = 0;
 };
 
+// No one watching (tools, benchmarks): progress goes nowhere and no Stop is ever asked for.
+// `Progress` is SplitProgress or an interface built on it.
+template <class Progress = SplitProgress>
+class SilentProgress : public Progress {
+public:
+    void ShowFileName(const std::string&) override {}
+    void ShowStatus(const std::string&) override {}
+    void SetFileProgress(int) override {}
+    bool StopRequested() const override { return false; }
+    void ClearStopRequest() override {}
+};
+
 }  // namespace tunovex

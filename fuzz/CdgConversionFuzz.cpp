@@ -24,15 +24,6 @@
 namespace tunovex::fuzz {
 namespace {
 
-class QuietProgress : public SplitProgress {
-public:
-    void ShowFileName(const std::string&) override {}
-    void ShowStatus(const std::string&) override {}
-    void SetFileProgress(int) override {}
-    bool StopRequested() const override { return false; }
-    void ClearStopRequest() override {}
-};
-
 // Whether the conversion makes a record of the instruction.
 bool Carried(const play::CdgInstruction& in) {
     switch (in.instruction) {
@@ -72,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteBytes(scratch.File("song.cdg"), cdg);
 
     SubcodeConverter converter([] { return 0; });
-    QuietProgress progress;
+    SilentProgress<> progress;
     test::ScriptedPrompt prompt;
     CdgFileConverter conversion(converter, progress, prompt);
     FUZZ_CHECK(conversion.ConvertCdgFile(scratch.File("song.cdg"), scratch.File("song.rw")).ok(),

@@ -8,6 +8,7 @@
 
 #include "core/TagBlock.h"
 #include "encode/Id3v2Tag.h"
+#include "tests/play/DemoDiscs.h"
 #include "tests/play/DemoFolder.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TempDir.h"
@@ -45,51 +46,24 @@ std::string GraphicsFrameOf(const std::string& song) {
     return {};
 }
 
-// The demo disc, made once from the demo library; faults get a folder of their own.
+// The demo disc in a simulated drive, with and without faults.
 class DiscJobVerbTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        discs_ = new TempDir;
-        const ProcessResult made =
-            RunProcess(BuiltProgram("make-disc-image"), {DemoFolder(), discs_->File("clean")});
-        ASSERT_EQ(made.exitCode, 0) << made.err;
-    }
-    static void TearDownTestSuite() {
-        delete discs_;
-        discs_ = nullptr;
-    }
-
     void SetUp() override {
         // A program folder of its own: the job's temporary files and log go there.
         fs::copy_file(BuiltProgram("tunovex-cli"), cli);
         fs::copy_file(BuiltProgram("key-qdx.bin"), program.File("key-qdx.bin"));
     }
 
-    static std::string Clean() { return discs_->File("clean"); }
-
-    // The demo disc with a fault rule.
-    static std::string FaultyDisc(const std::string& rule) {
-        const std::string folder = discs_->File(rule);
-        if (!fs::exists(folder)) {
-            fs::create_directories(folder);
-            for (const char* name : {"songs.img", "songs.cdt"}) {
-                fs::create_symlink(Clean() + "/" + name, folder + "/" + name);
-            }
-            WriteFile(folder + "/songs.disc",
-                      ReadFile(Clean() + "/songs.disc") + "fault " + rule + "\n");
-        }
-        return folder;
-    }
-
-    ProcessResult Job(std::vector<std::string> args, const std::string& discs = Clean()) {
+    ProcessResult Job(std::vector<std::string> args, const std::string& discs = CleanDemoDisc()) {
         args.insert(args.begin(), "job");
         return RunProcess(cli, args, {{"TUNOVEX_SCSI", "sim:" + discs}});
     }
 
     // Start and length of every track, as the drive's table of contents gives them.
     static std::map<int, std::pair<int64_t, int64_t>> Tracks() {
-        const ProcessResult toc =
-            RunProcess(BuiltProgram("tunovex-cli"), {"toc"}, {{"TUNOVEX_SCSI", "sim:" + Clean()}});
+        const ProcessResult toc = RunProcess(BuiltProgram("tunovex-cli"), {"toc"},
+                                             {{"TUNOVEX_SCSI", "sim:" + CleanDemoDisc()}});
         EXPECT_EQ(toc.exitCode, 0) << toc.err;
         std::map<int, std::pair<int64_t, int64_t>> tracks;
         std::istringstream lines(toc.out.substr(toc.out.find("track\tstart")));
@@ -118,7 +92,6 @@ protected:
         EXPECT_EQ(frame.find_first_not_of('\0', graphics.size()), std::string::npos) << song;
     }
 
-    static inline TempDir* discs_ = nullptr;
     TempDir program;
     TempDir target;
     const std::string cli = program.File("tunovex-cli");
@@ -191,7 +164,7 @@ TEST_F(DiscJobVerbTest, WithoutSubcodeMp3OnlyMakesTitledMp3FilesAlone) {
         GTEST_SKIP() << "mpg123 is not installed (scripts/setup.sh installs it)";
     }
     const ProcessResult result = Job({"drive:0", target.path(), "--mp3-only", "--", "track02.cda"},
-                                     FaultyDisc("no-subcode"));
+                                     FaultyDemoDisc("no-subcode"));
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.err.find("tunovex-cli: Do you want only MP3 capture (not include qdx) ?\n"),
               std::string::npos)
@@ -213,13 +186,13 @@ TEST_F(DiscJobVerbTest, WithoutSubcodeMp3OnlyMakesTitledMp3FilesAlone) {
 }
 
 TEST_F(DiscJobVerbTest, TheDriveIsNamedByItsDeviceOrByItsSlot) {
-    fs::create_symlink(Clean() + "/songs.disc", program.File("cdrom"));
+    fs::create_symlink(CleanDemoDisc() + "/songs.disc", program.File("cdrom"));
     struct Case {
         std::vector<std::string> source;
         std::string track;
     };
     const Case cases[] = {
-        {{Clean() + "/songs.disc"}, "track01.cda"},
+        {{CleanDemoDisc() + "/songs.disc"}, "track01.cda"},
         {{program.File("cdrom")}, "track04.cda"},
         {{"--drive", "0"}, "track08.cda"},
     };
@@ -240,7 +213,7 @@ TEST_F(DiscJobVerbTest, TheDriveIsNamedByItsDeviceOrByItsSlot) {
 TEST_F(DiscJobVerbTest, AMediumErrorEndsTheJobAtThatTrack) {
     // The error sits in the middle of track 2; track 1 is made before it.
     const auto [start, length] = Tracks().at(2);
-    const std::string discs = FaultyDisc("medium-error=" + std::to_string(start + length / 2));
+    const std::string discs = FaultyDemoDisc("medium-error=" + std::to_string(start + length / 2));
     const ProcessResult result = Job({"drive:0", target.path()}, discs);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("Read/Write error or bad medium detected"), std::string::npos)
@@ -269,24 +242,30 @@ TEST_F(DiscJobVerbTest, WhatCannotBeCapturedIsSaidAndWritesNothing) {
     };
     const std::string usage = "usage: tunovex-cli job SOURCE|--drive N TARGET";
     const Case cases[] = {
-        {{"drive:x", target.path()}, Clean(), 2, usage},
-        {{"--drive", "0", Clean() + "/songs.disc", target.path()}, Clean(), 2, usage},
-        {{"drive:1", target.path()}, Clean(), 1, "tunovex-cli: there is no CD drive 1 (1 found)\n"},
-        {{Clean() + "/songs.img", target.path()},
-         Clean(),
+        {{"drive:x", target.path()}, CleanDemoDisc(), 2, usage},
+        {{"--drive", "0", CleanDemoDisc() + "/songs.disc", target.path()},
+         CleanDemoDisc(),
+         2,
+         usage},
+        {{"drive:1", target.path()},
+         CleanDemoDisc(),
+         1,
+         "tunovex-cli: there is no CD drive 1 (1 found)\n"},
+        {{CleanDemoDisc() + "/songs.img", target.path()},
+         CleanDemoDisc(),
          1,
          "songs.img is neither a folder nor a CD drive"},
         {{"drive:0", target.path(), "--", "track09.cda"},
-         Clean(),
+         CleanDemoDisc(),
          1,
          "tunovex-cli: track09.cda is not a track of the disc\n"},
         {{"drive:0", target.path()},
-         FaultyDisc("no-disc"),
+         FaultyDemoDisc("no-disc"),
          1,
          "tunovex-cli: no disc could be read in TUNOVEX KARAOKE CD-ROM 1.00\n"},
         // Without R-W sub-code the job asks whether to make MP3 files only: no one answers.
         {{"drive:0", target.path()},
-         FaultyDisc("no-subcode"),
+         FaultyDemoDisc("no-subcode"),
          1,
          "tunovex-cli: Do you want only MP3 capture (not include qdx) ?\n"},
     };

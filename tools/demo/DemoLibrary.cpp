@@ -33,15 +33,6 @@ constexpr size_t kCommentOffset = 97;
 constexpr size_t kGenreOffset = 127;
 constexpr uint8_t kGenreOther = 12;
 
-class QuietProgress : public SplitProgress {
-public:
-    void ShowFileName(const std::string&) override {}
-    void ShowStatus(const std::string&) override {}
-    void SetFileProgress(int) override {}
-    bool StopRequested() const override { return false; }
-    void ClearStopRequest() override {}
-};
-
 class EncodeWaiter : public Mp3EncoderEvents {
 public:
     void OnProgress(int32_t) override {}
@@ -205,7 +196,7 @@ private:
     LibraryCatalog catalog_;
     SongFileWriter writer_;
     SubcodeConverter subcode_;
-    QuietProgress quiet_;
+    SilentProgress<> quiet_;
     BlockingEventQueue events_;
     std::unique_ptr<Mp3Encoder> encoder_;
 };

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "encode/WaveHeader.h"
+#include "tests/play/DemoDiscs.h"
 #include "tests/play/DemoFolder.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TempDir.h"
@@ -13,34 +14,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The demo disc, made once from the demo library, in a folder of its own per fault.
+// The demo disc in a simulated drive, with and without faults.
 class CaptureVerbTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        discs_ = new TempDir;
-        const ProcessResult made =
-            RunProcess(BuiltProgram("make-disc-image"), {DemoFolder(), discs_->File("clean")});
-        ASSERT_EQ(made.exitCode, 0) << made.err;
-    }
-    static void TearDownTestSuite() {
-        delete discs_;
-        discs_ = nullptr;
-    }
-
-    // The demo disc with a fault rule, served from a folder of its own.
-    static std::string FaultyDisc(const std::string& rule) {
-        const std::string folder = discs_->File(rule);
-        fs::create_directories(folder);
-        for (const char* name : {"songs.img", "songs.cdt"}) {
-            fs::create_symlink(discs_->File("clean") + "/" + name, folder + "/" + name);
-        }
-        WriteFile(folder + "/songs.disc",
-                  ReadFile(discs_->File("clean") + "/songs.disc") + "fault " + rule + "\n");
-        return folder;
-    }
-
     ProcessResult Capture(const std::vector<std::string>& args,
-                          const std::string& discs = discs_->File("clean")) {
+                          const std::string& discs = CleanDemoDisc()) {
         std::vector<std::string> all = {"capture"};
         all.insert(all.end(), args.begin(), args.end());
         return RunProcess(BuiltProgram("tunovex-cli"), all, {{"TUNOVEX_SCSI", "sim:" + discs}});
@@ -77,11 +55,8 @@ protected:
         EXPECT_EQ(wave.find_first_not_of('\0', 44 + source.size()), std::string::npos);
     }
 
-    static TempDir* discs_;
     TempDir out;
 };
-
-TempDir* CaptureVerbTest::discs_ = nullptr;
 
 TEST_F(CaptureVerbTest, EveryTrackOfTheDemoDiscGivesItsSongBack) {
     if (!fs::exists("/usr/bin/mpg123")) {
@@ -126,7 +101,7 @@ TEST_F(CaptureVerbTest, TheSyncValueShiftsTheRecordsAsTheCdgConversionDoes) {
 TEST_F(CaptureVerbTest, AMediumErrorEndsWithTheErrorAndKeepsWhatWasRead) {
     // Track 1 starts at LBA 0; the error sits in its third request.
     const ProcessResult run =
-        Capture({"1", out.File("1.wav"), out.File("1.rw")}, FaultyDisc("medium-error=60"));
+        Capture({"1", out.File("1.wav"), out.File("1.rw")}, FaultyDemoDisc("medium-error=60"));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("\nError: Unable to read DATA sectors 52 to 77 on device 0:0:0\n"
                            "Read/Write error or bad medium detected (04h 00h 02h 03h 11h 00h)\n"),
@@ -141,7 +116,7 @@ TEST_F(CaptureVerbTest, ADriveWithoutSubcodeGivesTheAudioAlone) {
         GTEST_SKIP() << "mpg123 is not installed (scripts/setup.sh installs it)";
     }
     const ProcessResult run =
-        Capture({"3", out.File("3.wav"), out.File("3.rw")}, FaultyDisc("no-subcode"));
+        Capture({"3", out.File("3.wav"), out.File("3.rw")}, FaultyDemoDisc("no-subcode"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, out.File("3.wav") + "\n");
     EXPECT_NE(
@@ -172,7 +147,7 @@ TEST_F(CaptureVerbTest, WhatCannotBeCapturedIsSaidAndWritesNothing) {
         {{"9", wave}, "", 1, "tunovex-cli: the disc has no track 9\n"},
         {{"--drive", "1", "1", wave}, "", 1, "tunovex-cli: there is no CD drive 1 (1 found)\n"},
         {{"1", wave},
-         FaultyDisc("no-disc"),
+         FaultyDemoDisc("no-disc"),
          1,
          "tunovex-cli: no disc could be read in TUNOVEX KARAOKE CD-ROM 1.00\n"},
     };

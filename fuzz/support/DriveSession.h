@@ -22,7 +22,7 @@ struct DriveSessionSetup {
     std::optional<uint16_t> classCode;
 };
 
-// What a capture session's start and disc opening found out.
+// What the library's start and the disc's opening found out.
 struct DriveSessionResult {
     DiscStatus initResult = DiscCode::kSuccess;
     bool driveFound = false;
@@ -36,8 +36,8 @@ struct DriveSessionResult {
 };
 
 // Starts the disc library over `transport` with DEVICES.DEF in `folder`, then reads the first
-// drive's disc as the capture session does: the whole table with modes, codes and CD-Text, then
-// the full table to keep only the first session.
+// drive's disc: the whole table with modes, codes and CD-Text (as `toc --modes --codes --cdtext`
+// does), then the full table to keep only the first session (as the capture session does).
 DriveSessionResult RunDriveSession(ScsiTransport& transport, const std::string& folder,
                                    const DriveSessionSetup& setup);
 
